@@ -1,0 +1,31 @@
+// The sound kit's sampled-effect operations, on SDL2 audio.
+//
+// Effects are 8-bit signed mono samples played at 11,000 samples a second,
+// mixed with one another, each at its own volume on the kit's scale where
+// 16 is the sample's own level.
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+
+// Back-end settings, taken before SBSetUp: `enabled` false makes SBSetUp
+// fail (--no-sound). `clocked` true makes playback keep step with the
+// program's clock instead of the audio device: SBAdvanceTicks then mixes
+// that many BIOS ticks of output, so a run under the virtual clock depends
+// on nothing but its input.
+void SBConfigure(bool enabled, bool clocked);
+void SBAdvanceTicks(int32_t ticks);
+
+int SBSetUp();  // non-zero when output could be prepared
+// Whole file into signed samples (unsigned minus 128); null when the file is
+// missing (*length = 1), not a RIFF WAVE of 8-bit mono PCM, truncated, or
+// memory runs short. The caller frees the block with std::free.
+int8_t* LoadWave(const char* wavefile, uint32_t* length);
+void GoVarmint();
+uint32_t PlaySound(const int8_t* data, uint32_t length, int type);
+void AlterSoundEffect(uint32_t id, int command, int32_t parameter);
+void DropDeadVarmint();
+void SBCleanUp();
+
+// Effects still playing; written by the mixer, read by the program.
+extern std::atomic<int> sounds_in_queue;

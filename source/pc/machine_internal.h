@@ -1,0 +1,31 @@
+// Wiring between the parts of the emulated PC; not for other layers.
+#pragma once
+
+#include <cstdint>
+
+namespace emu::internal {
+
+void dac_write_index(uint8_t v);
+void dac_read_index(uint8_t v);
+void dac_write_data(uint8_t v);
+uint8_t dac_read_data();
+void vga_reset();
+
+void keyboard_reset();
+// Delivers the scheduled and host input due at `tick`.
+void deliver_due_input(int32_t tick);
+bool host_input_pending();
+
+void clock_reset(bool virtual_clock);
+int32_t last_tick();
+void clock_start(bool virtual_clock);
+
+void heap_reset();
+
+bool booted();
+bool host_opened();
+bool recording();
+// Acts on a quit request at a service point.
+void check_quit();
+
+}  // namespace emu::internal
