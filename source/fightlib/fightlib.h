@@ -31,6 +31,9 @@ void ini();                                 // video start-up of the front end
 // Far-heap allocation of the front end's picture buffers: on failure, text
 // mode, "Not enough main memory! ( at least 575k )" and exit code 3.
 uint8_t* valloc(uint32_t bytes);
+// The C library's valloc(size_t) is declared too: an int count (a literal)
+// comes here rather than being ambiguous between the two.
+inline uint8_t* valloc(int bytes) { return valloc(static_cast<uint32_t>(bytes)); }
 
 // ---- Picture blocks ---------------------------------------------------------
 inline constexpr int kHeaderBytes = 300;

@@ -44,6 +44,9 @@ extern int16_t groupman[5];
 // Key map, one entry per keyboard player: up, left, right, down, action, second.
 extern const uint8_t w[3], a[3], d[3], x[3], s[3], t[3];
 
+// Random draw scaled to 0..n - 1: rand() * n / 32768 with a 32-bit product.
+int16_t random_draw(int16_t n);
+
 void MatchHandOff();
 void QuitHandOff();
 // Writes "Contest.dat" in one piece; exit code 5 with a message on failure.
@@ -82,6 +85,11 @@ void G2();
 void G3();
 void G4();
 int16_t nomanin(int16_t i);
+// Completion of the set-up: every slot without a character gets a random one
+// of 1..10 that no other slot holds; then the special character 11 may go to
+// the first eligible computer slot.
+void RandomFill();
+void SpecialCharacter();
 
 // ---- Sound effects ----------------------------------------------------------------
 extern int16_t NumSou;
@@ -94,3 +102,7 @@ void playing_sound(int16_t sod, int16_t vol);
 // ---- Flow -------------------------------------------------------------------------
 // The whole run from start-up to the exit code (the DOS program's main).
 int FrontEnd();
+// The teardown of the run: keyboard handler removed, sound output stopped,
+// card reset, samples freed; each only if start-up got that far. Safe to
+// call more than once (the quit request and the error exits use it).
+void Teardown();

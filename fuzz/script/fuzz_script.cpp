@@ -1,0 +1,48 @@
+// Any bytes as an input script: no crash, no read or write out of bounds,
+// and what the reader says holds: an accepted script has ticks that never go
+// back, and written out again as raw bytes it reads back the same; a refused
+// one names the file and a line.
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "script.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  const std::string text(reinterpret_cast<const char*>(data), size);
+  std::vector<emu::ScriptItem> items;
+  std::string error;
+  if (!emu::parse_script(text, "fuzz.txt", items, error)) {
+    if (error.rfind("fuzz.txt:", 0) != 0 || !items.empty()) std::abort();
+    size_t i = 9;
+    while (i < error.size() && error[i] >= '0' && error[i] <= '9') ++i;
+    if (i == 9 || error.compare(i, 2, ": ") != 0) std::abort();
+    return 0;
+  }
+  if (!error.empty()) std::abort();
+
+  std::string again;
+  int32_t last = 0;
+  for (const emu::ScriptItem& item : items) {
+    if (item.tick < last) std::abort();
+    last = item.tick;
+    char buf[32];
+    if (item.kind == emu::ScriptItem::Kind::Byte) {
+      std::snprintf(buf, sizeof buf, "%d 0x%02X\n", item.tick, item.byte);
+      again += buf;
+    } else {
+      if (item.path.empty() || item.path.find_first_of(" \t\n#") != std::string::npos) std::abort();
+      std::snprintf(buf, sizeof buf, "%d snap ", item.tick);
+      again += buf + item.path + "\n";
+    }
+  }
+  std::vector<emu::ScriptItem> reread;
+  if (!emu::parse_script(again, "again.txt", reread, error) || reread.size() != items.size()) std::abort();
+  for (size_t i = 0; i < items.size(); ++i)
+    if (reread[i].tick != items[i].tick || reread[i].kind != items[i].kind || reread[i].byte != items[i].byte ||
+        reread[i].path != items[i].path)
+      std::abort();
+  return 0;
+}

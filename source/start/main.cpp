@@ -1,0 +1,22 @@
+// fightfront: the front end on the emulated PC.
+
+#include "sbkit.h"
+#include "start.h"
+
+namespace {
+
+// Under the virtual clock the sound output keeps step with emulated time, so
+// a run depends only on its inputs.
+void advance_sound(int32_t /*tick*/) { SBAdvanceTicks(1); }
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  emu::Options opt;
+  const int rc = emu::parse_command_line(argc, argv, opt);
+  if (rc >= 0) return rc;
+  emu::boot(opt);
+  SBConfigure(!opt.no_sound, emu::virtual_clock());
+  if (emu::virtual_clock()) emu::set_tick_hook(advance_sound);
+  emu::exit(FrontEnd());
+}

@@ -1,0 +1,78 @@
+// Shared fixture of the library tests: a machine at power-on, the library's
+// globals at their start values, and a fresh temporary directory as the
+// current directory for the files a test writes and reads.
+#pragma once
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdint>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "fightlib.h"
+
+// ---- helpers ----
+// A far-heap picture buffer of exactly 300 + w * h bytes (or `bytes`).
+inline uint8_t* make_pic(int w, int h, uint8_t fill = 0, uint32_t bytes = 0) {
+  const uint32_t size = bytes != 0 ? bytes : static_cast<uint32_t>(kHeaderBytes + w * h);
+  auto* p = static_cast<uint8_t*>(emu::farmalloc(size));
+  p[0] = static_cast<uint8_t>(w >> 8);
+  p[1] = static_cast<uint8_t>(w & 0xFF);
+  p[2] = static_cast<uint8_t>(h >> 8);
+  p[3] = static_cast<uint8_t>(h & 0xFF);
+  if (size > static_cast<uint32_t>(kHeaderBytes)) std::memset(p + kHeaderBytes, fill, size - kHeaderBytes);
+  return p;
+}
+
+inline uint8_t& px(uint8_t* pic, int c, int r) { return pic[kHeaderBytes + r * pic_width(pic) + c]; }
+
+inline void write_file(const std::string& name, const std::vector<uint8_t>& bytes) {
+  std::ofstream(name, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
+                                              static_cast<std::streamsize>(bytes.size()));
+}
+inline std::vector<uint8_t> read_file(const std::string& name) {
+  std::ifstream in(name, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+class LibTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    emu::reset_for_tests();
+    reset_library();
+    dir_ = std::filesystem::temp_directory_path() /
+           ("fightlib_" + std::to_string(getpid()) + "_" +
+            ::testing::UnitTest::GetInstance()->current_test_info()->test_suite_name() + "_" +
+            ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    std::filesystem::remove_all(dir_);
+    std::filesystem::create_directories(dir_);
+    old_ = std::filesystem::current_path();
+    std::filesystem::current_path(dir_);
+  }
+  void TearDown() override {
+    std::filesystem::current_path(old_);
+    std::filesystem::remove_all(dir_);
+    emu::reset_for_tests();
+    reset_library();
+  }
+
+  static void reset_library() {
+    addput = 0;
+    invput = 0;
+    pal = nullptr;
+    new_words = nullptr;
+    Videosegment = emu::vga_memory;
+    for (int y = 0; y < 200; ++y) ymode[y] = static_cast<uint16_t>(y * 320);
+    ikp = 0;
+    raw_key = 0;
+    for (auto& k : key_pressed) k = 0;
+    for (auto& k : inkey) k = 0;
+    Old_Key_Isr = nullptr;
+  }
+
+  std::filesystem::path dir_, old_;
+};

@@ -1,0 +1,114 @@
+// A contest set-up through the real program: "Contest.dat", the record,
+// exit code 2; and a data directory where "Contest.dat" cannot be written.
+
+#include <sys/stat.h>
+
+#include "program_fixture.h"
+
+namespace {
+
+// Start, up from the fighter-count row to the contest row, accept; one
+// contestant; one pick of character 1.
+const char* kContestKeys = "5 s\n12 w\n19 s\n30 s\n45 s\n";
+
+struct Contest {
+  int mancon[19] = {}, concon[19] = {}, cha[8] = {};
+};
+
+// The board and the fighters from the seed: the pick lands on a random free
+// slot, the computer fills the other nine, then the random fill of the eight
+// fighter slots and the one-in-eight special character for slot 0.
+Contest contest_from_seed(uint32_t seed) {
+  ffprog::DosRand r(seed);
+  Contest c;
+  int j;
+  do j = r.draw(10);
+  while (c.mancon[j] != 0);
+  c.mancon[j] = 1;
+  c.concon[j] = 1;
+  for (int i = 0; i < 10; ++i) {
+    if (c.mancon[i] != 0) continue;
+    bool taken;
+    do {
+      c.mancon[i] = r.draw(10) + 1;
+      taken = false;
+      for (int k = 0; k < 10; ++k) taken = taken || (k != i && c.mancon[k] == c.mancon[i]);
+    } while (taken);
+  }
+  for (int p = 0; p < 8; ++p) {
+    bool taken;
+    do {
+      c.cha[p] = r.draw(10) + 1;
+      taken = false;
+      for (int q = 0; q < 8; ++q) taken = taken || (q != p && c.cha[q] == c.cha[p]);
+    } while (taken);
+  }
+  if (r.draw(8) == 1) c.cha[0] = 11;
+  return c;
+}
+
+std::string contest_file(const Contest& c) {
+  std::string t = "1 5 \r\n";
+  for (int k = 0; k < 19; ++k) t += " " + std::to_string(c.mancon[k]);
+  t += "\r\n";
+  for (int k = 0; k < 19; ++k) t += " " + std::to_string(c.concon[k]);
+  t += "\r\n";
+  for (int k = 0; k < 19; ++k) t += " 0";
+  return t + "\r\n1";
+}
+
+TEST(Contest, SetUpWritesContestDatAndEndsWithExitCode2) {
+  for (uint32_t seed : {6u, 1234u}) {
+    SCOPED_TRACE(seed);
+    ffprog::TempDir pack;
+    ffprog::write_fixture_pack(pack.path());
+    ffprog::write_file(pack.file("Contest.dat"), std::string("an older, longer contest file\r\n") + std::string(300, '9'));
+    ffprog::Program prog;
+    const ffprog::RunResult r = prog.run(run_options(pack.path(), seed, kContestKeys));
+    ASSERT_EQ(r.exit_code, 2) << r.err;
+    const Contest c = contest_from_seed(seed);
+    EXPECT_EQ(ffprog::read_text(pack.file("Contest.dat")), contest_file(c));
+
+    const ffprog::Record rec = ffprog::decode_record(r.state);
+    EXPECT_EQ(rec.choi, 1);
+    EXPECT_EQ(rec.pmode, 3);
+    EXPECT_EQ(rec.single, 0);
+    EXPECT_EQ(rec.lev, 5);
+    for (int i = 0; i < 8; ++i) {
+      SCOPED_TRACE(i);
+      EXPECT_EQ(rec.exist[i], 0);
+      EXPECT_EQ(rec.control[i], 5);
+      EXPECT_EQ(rec.cha[i], c.cha[i]);
+      EXPECT_EQ(rec.g8[i], 0);
+      EXPECT_EQ(rec.mx[i], 0);
+      EXPECT_EQ(rec.my[i], 0);
+      EXPECT_EQ(rec.control1[i], 6);
+    }
+    // Nothing but the new file next to the pack's own files.
+    for (const auto& e : std::filesystem::directory_iterator(pack.path()))
+      EXPECT_EQ(e.path().string().find(".tmp"), std::string::npos) << e.path();
+  }
+}
+
+TEST(Contest, UnwritableDirectoryKeepsTheOldFileAndEndsWithExitCode5) {
+  ffprog::TempDir pack;
+  ffprog::write_fixture_pack(pack.path());
+  const std::string old = "1 0 \r\n an old contest\r\n1";
+  ffprog::write_file(pack.file("Contest.dat"), old);
+  ::chmod(pack.path().c_str(), 0555);  // readable, not writable
+  ffprog::Program prog;
+  ffprog::RunOptions opt = run_options(pack.path(), 6, kContestKeys);
+  opt.as_nobody = true;  // root writes anywhere: run as nobody then
+  const ffprog::RunResult r = prog.run(opt);
+  ::chmod(pack.path().c_str(), 0755);
+  EXPECT_EQ(r.exit_code, 5);
+  EXPECT_EQ(r.err, "fightfront: Contest.dat: cannot write the contest file: Permission denied\n");
+  EXPECT_EQ(ffprog::read_text(pack.file("Contest.dat")), old);
+  for (const auto& e : std::filesystem::directory_iterator(pack.path()))
+    EXPECT_EQ(e.path().string().find(".tmp"), std::string::npos) << e.path();
+  const ffprog::State s{r.state};
+  ASSERT_TRUE(s.valid());
+  EXPECT_EQ(s.mode(), 0x03);  // no hand-off: back in text mode for the message
+}
+
+}  // namespace

@@ -1,0 +1,177 @@
+// LoadWave: 8-bit mono PCM WAVE files into signed samples, and a null result
+// (never a crash, never a read past the file) for everything else.
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <memory>
+#include <utility>
+
+#include "sbkit.h"
+#include "sbmix.h"
+#include "sound_test_util.h"
+
+namespace {
+
+using soundtest::MakeWave;
+using soundtest::ScratchDir;
+using soundtest::WaveSpec;
+
+struct Freer {
+  void operator()(int8_t* p) const { std::free(p); }
+};
+using Samples = std::unique_ptr<int8_t, Freer>;
+
+const std::vector<uint8_t> kRaw = {0, 1, 127, 128, 129, 255, 200};
+const std::vector<int8_t> kSigned = {-128, -127, -1, 0, 1, 127, 72};
+
+void ExpectSamples(const int8_t* got, uint32_t n, const std::vector<int8_t>& want) {
+  ASSERT_NE(got, nullptr);
+  ASSERT_EQ(n, want.size());
+  EXPECT_EQ(std::vector<int8_t>(got, got + n), want);
+}
+
+struct GoodCase {
+  const char* what;
+  WaveSpec spec;
+};
+
+class GoodWave : public ::testing::TestWithParam<GoodCase> {};
+
+TEST_P(GoodWave, LoadsSignedSamples) {
+  ScratchDir dir;
+  const auto bytes = MakeWave(GetParam().spec);
+  const std::string file = dir.Write("b1.wav", bytes);
+  uint32_t n = 99;
+  Samples s(LoadWave(file.c_str(), &n));
+  ExpectSamples(s.get(), n, kSigned);
+
+  uint32_t m = 99;
+  Samples t(sbmix::ParseWave(bytes.data(), bytes.size(), &m));
+  ExpectSamples(t.get(), m, kSigned);
+}
+
+WaveSpec Of(std::vector<uint8_t> samples) {
+  WaveSpec w;
+  w.samples = std::move(samples);
+  return w;
+}
+WaveSpec Good() { return Of(kRaw); }
+WaveSpec With(void (*change)(WaveSpec&)) {
+  WaveSpec w = Good();
+  change(w);
+  return w;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, GoodWave,
+    ::testing::Values(
+        GoodCase{"plain", Good()},
+        // The header's rate is not checked: every effect plays at 11,000.
+        GoodCase{"rate22050", With([](WaveSpec& w) { w.rate = 22050; })},
+        GoodCase{"fmt18", With([](WaveSpec& w) { w.fmt_size = 18; })},
+        GoodCase{"fmtOddPadded", With([](WaveSpec& w) { w.fmt_size = 17; })},
+        GoodCase{"chunkAfterData", With([](WaveSpec& w) { w.after = {'L', 'I', 'S', 'T', 4, 0, 0, 0, 1, 2, 3, 4}; })}),
+    [](const auto& info) { return std::string(info.param.what); });
+
+TEST(LoadWave, OneSampleIsMinus128) {
+  ScratchDir dir;
+  uint32_t n = 0;
+  Samples s(LoadWave(dir.Write("x.wav", MakeWave(Of({0}))).c_str(), &n));
+  ExpectSamples(s.get(), n, {-128});
+}
+
+TEST(LoadWave, FindsTheFileInAnyCase) {
+  // Data sets copied from DOS disks are upper case.
+  ScratchDir dir;
+  dir.Write("B2.WAV", MakeWave(Good()));
+  uint32_t n = 0;
+  Samples s(LoadWave(dir.File("b2.wav").c_str(), &n));
+  ExpectSamples(s.get(), n, kSigned);
+}
+
+TEST(LoadWave, MissingFileSetsLengthOne) {
+  ScratchDir dir;
+  uint32_t n = 77;
+  EXPECT_EQ(LoadWave(dir.File("b3.wav").c_str(), &n), nullptr);
+  EXPECT_EQ(n, 1u);
+}
+
+TEST(LoadWave, DirectoryIsNoWave) {
+  ScratchDir dir;
+  std::filesystem::create_directory(dir.File("b1.wav"));
+  uint32_t n = 77;
+  EXPECT_EQ(LoadWave(dir.File("b1.wav").c_str(), &n), nullptr);
+  EXPECT_NE(n, 77u);
+}
+
+struct BadCase {
+  const char* what;
+  std::vector<uint8_t> bytes;
+};
+
+std::vector<uint8_t> Bytes(void (*change)(WaveSpec&)) { return MakeWave(With(change)); }
+std::vector<uint8_t> Patch32(std::vector<uint8_t> b, size_t at, uint32_t v) {
+  for (int i = 0; i < 4; ++i) b[at + i] = static_cast<uint8_t>(v >> (8 * i));
+  return b;
+}
+std::vector<uint8_t> Cut(std::vector<uint8_t> b, size_t n) {
+  b.resize(n);
+  return b;
+}
+
+class BadWave : public ::testing::TestWithParam<BadCase> {};
+
+TEST_P(BadWave, GivesNull) {
+  ScratchDir dir;
+  const auto& bytes = GetParam().bytes;
+  const std::string file = dir.Write("b1.wav", bytes);
+  uint32_t n = 77;
+  EXPECT_EQ(LoadWave(file.c_str(), &n), nullptr);
+  EXPECT_EQ(n, 0u);
+
+  // The same from memory, in a block exactly the file's size (ASan sees any
+  // read past it).
+  auto copy = std::make_unique<uint8_t[]>(bytes.size() + (bytes.empty() ? 1 : 0));
+  if (!bytes.empty()) std::memcpy(copy.get(), bytes.data(), bytes.size());
+  n = 77;
+  EXPECT_EQ(sbmix::ParseWave(copy.get(), bytes.size(), &n), nullptr);
+  EXPECT_EQ(n, 0u);
+}
+
+const std::vector<uint8_t> kGood = MakeWave(Good());
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, BadWave,
+    ::testing::Values(
+        BadCase{"empty", {}},
+        BadCase{"riffOnly", Cut(kGood, 4)},
+        BadCase{"truncatedHeader", Cut(kGood, 11)},
+        BadCase{"noRiff", Bytes([](WaveSpec& w) { w.riff = "RIFX"; })},
+        BadCase{"noWave", Bytes([](WaveSpec& w) { w.wave = "AVI "; })},
+        BadCase{"noFmtChunk", Cut(kGood, 12)},
+        BadCase{"truncatedFmtHeader", Cut(kGood, 18)},
+        BadCase{"truncatedFmt", Cut(kGood, 30)},
+        BadCase{"fmtTooShort", Bytes([](WaveSpec& w) { w.fmt_size = 14; })},
+        BadCase{"fmtPastEnd", Patch32(kGood, 16, 0xFFFFFFF0u)},
+        BadCase{"fmtUpToTheEnd", Patch32(kGood, 16, static_cast<uint32_t>(kGood.size() - 20))},
+        BadCase{"otherFirstChunk", Bytes([](WaveSpec& w) { w.fmt = "fact"; })},
+        BadCase{"stereo", Bytes([](WaveSpec& w) { w.channels = 2; })},
+        BadCase{"sixteenBit", Bytes([](WaveSpec& w) { w.bits = 16; })},
+        BadCase{"floatFormat", Bytes([](WaveSpec& w) { w.format = 3; })},
+        BadCase{"adpcm", Bytes([](WaveSpec& w) { w.format = 2; })},
+        BadCase{"extensible", Bytes([](WaveSpec& w) {
+                  w.format = 0xFFFE;
+                  w.fmt_size = 40;
+                })},
+        BadCase{"chunkBetweenFmtAndData", Bytes([](WaveSpec& w) {
+                  w.between = {'L', 'I', 'S', 'T', 4, 0, 0, 0, 'I', 'N', 'F', 'O'};
+                })},
+        BadCase{"noDataChunk", Cut(kGood, 36)},
+        BadCase{"truncatedDataHeader", Cut(kGood, 40)},
+        BadCase{"dataPastEnd", Bytes([](WaveSpec& w) { w.data_length = 8; })},
+        BadCase{"dataLengthHuge", Bytes([](WaveSpec& w) { w.data_length = 0xFFFFFFFFu; })},
+        BadCase{"samplesCut", Cut(kGood, kGood.size() - 1)},
+        BadCase{"noSamples", MakeWave(WaveSpec{})}),
+    [](const auto& info) { return std::string(info.param.what); });
+
+}  // namespace

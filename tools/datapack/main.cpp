@@ -1,0 +1,44 @@
+// datapack OUTDIR: writes the game's own data pack (pictures, palette, font,
+// roster, sound effects) into OUTDIR, the same bytes on every run.
+#include <cinttypes>
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include "pack.h"
+
+namespace {
+
+void usage(std::FILE* to) {
+  std::fputs(
+      "usage: datapack OUTDIR\n"
+      "       datapack --checksum\n"
+      "Writes the data pack (pal, newfonts, the GRH pictures, data.dat and\n"
+      "b1..b3.wav) into OUTDIR, creating it if needed. The output is the same\n"
+      "byte for byte on every run. --checksum prints the pack's FNV-1a 64-bit\n"
+      "checksum (name, size and bytes of every file in name order).\n",
+      to);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc == 2 && (std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0)) {
+    usage(stdout);
+    return 0;
+  }
+  if (argc == 2 && std::strcmp(argv[1], "--checksum") == 0) {
+    std::printf("%016" PRIx64 "\n", pack::pack_checksum(pack::build_pack()));
+    return 0;
+  }
+  if (argc != 2 || argv[1][0] == '-') {
+    usage(stderr);
+    return 2;
+  }
+  std::string error;
+  if (!pack::write_pack(argv[1], error)) {
+    std::fprintf(stderr, "datapack: %s\n", error.c_str());
+    return 1;
+  }
+  return 0;
+}
