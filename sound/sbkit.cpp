@@ -104,9 +104,8 @@ void SBConfigure(bool enabled, bool clocked_output) {
   want_clocked = clocked_output;
 }
 
-// Prepares the output. In clocked mode a missing device does not fail:
-// mixing then goes on into nothing, so that a run under the virtual clock
-// does the same on every machine.
+// Prepares the output. Without an audio device it fails, in either mode, so
+// that a run on a machine without audio is exactly a run with --no-sound.
 int SBSetUp() {
   if (!want_enabled) return 0;
   if (set_up) return 1;
@@ -126,7 +125,7 @@ int SBSetUp() {
       audio = false;
     }
   }
-  if (!audio && !clocked) return 0;
+  if (!audio) return 0;
   audio_subsystem = audio;
   ResetVoices();
   tick_carry = 0;

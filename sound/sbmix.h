@@ -56,7 +56,7 @@ int8_t* ParseWave(const uint8_t* bytes, size_t size, uint32_t* length);
 struct DeviceInfo {
   bool open;       // an audio device is open
   bool clocked;    // output mixed by SBAdvanceTicks, queued to the device
-  int32_t freq;    // obtained spec
+  int32_t freq;    // as obtained from SDL
   uint16_t format;
   uint8_t channels;
   uint16_t samples;  // frames a buffer

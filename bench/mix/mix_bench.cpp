@@ -1,7 +1,7 @@
 // The mixer's cost: one second of output (11,000 samples) with three effects
 // sounding, as the callback sees it (buffers of 512 frames) and as clocked
-// mode mixes it (one tick, ~604 samples, at a time). Also prints the spec
-// SDL grants for the output on this machine.
+// mode mixes it (one tick, ~604 samples, at a time). Also prints the output
+// format SDL grants on this machine.
 #include <SDL.h>
 #include <benchmark/benchmark.h>
 
@@ -89,7 +89,7 @@ void BM_ClockedSecondThreeVoices(benchmark::State& state) {
 }
 BENCHMARK(BM_ClockedSecondThreeVoices);
 
-void PrintObtainedSpec() {
+void PrintObtainedFormat() {
   SBConfigure(true, false);
   if (SBSetUp() == 0) {
     std::printf("output device: none could be opened (SDL: %s)\n", SDL_GetError());
@@ -105,7 +105,7 @@ void PrintObtainedSpec() {
 }  // namespace
 
 int main(int argc, char** argv) {
-  PrintObtainedSpec();
+  PrintObtainedFormat();
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
   benchmark::RunSpecifiedBenchmarks();

@@ -14,17 +14,23 @@
 
 namespace {
 
-std::string ScratchFile() {
-  char name[] = "/tmp/fuzz-wave-XXXXXX";
-  const int fd = ::mkstemp(name);
-  if (fd >= 0) ::close(fd);
-  return name;
-}
+// The file each input is written to, removed when the fuzzer exits.
+struct ScratchFile {
+  std::string name;
+  ScratchFile() {
+    char pattern[] = "/tmp/fuzz-wave-XXXXXX";
+    const int fd = ::mkstemp(pattern);
+    if (fd >= 0) ::close(fd);
+    name = pattern;
+  }
+  ~ScratchFile() { std::remove(name.c_str()); }
+};
 
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  static const std::string file = ScratchFile();
+  static const ScratchFile scratch;
+  const std::string& file = scratch.name;
   std::FILE* f = std::fopen(file.c_str(), "wb");
   if (f == nullptr) return 0;
   if (size > 0) std::fwrite(data, 1, size, f);

@@ -31,7 +31,7 @@ struct Block {
   int32_t w = 0;         // width from the header
   int32_t h = 0;         // height from the header, cut to the rows the block holds
   int64_t cap = 0;       // pixel bytes the block holds
-  uint8_t* px = nullptr; // first pixel
+  uint8_t* px = nullptr; // first pixel; none when the block ends inside the header
 };
 
 // Memory that is no far-heap block (a static or stack buffer of a caller) is
@@ -44,7 +44,7 @@ Block view(const uint8_t* pic) {
   b.header = true;
   b.w = pic_width(pic);
   b.h = pic_height(pic);
-  b.px = const_cast<uint8_t*>(pic) + kHeaderBytes;
+  if (room == 0 || room >= static_cast<uint32_t>(kHeaderBytes)) b.px = const_cast<uint8_t*>(pic) + kHeaderBytes;
   if (room == 0) {
     b.cap = int64_t{b.w} * b.h;
   } else {

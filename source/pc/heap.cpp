@@ -24,9 +24,12 @@ uint64_t limit_ = 0;
 }  // namespace
 
 void* farmalloc(uint32_t bytes) {
+  // An empty block could not be told from a pointer outside the heap; the
+  // DOS library gave none either.
+  if (bytes == 0) return nullptr;
   if (limit_ != 0 && in_use_ + bytes > limit_) return nullptr;
   if (block_count_ == kMaxBlocks) return nullptr;
-  auto* p = static_cast<uint8_t*>(std::calloc(bytes == 0 ? 1 : bytes, 1));
+  auto* p = static_cast<uint8_t*>(std::calloc(bytes, 1));
   if (p == nullptr) return nullptr;
   blocks_[block_count_++] = {p, bytes};
   in_use_ += bytes;

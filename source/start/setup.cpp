@@ -101,19 +101,15 @@ void QuitHandOff() {
 
 namespace {
 
-// Appends to a fixed text buffer; the contest file is at most a few hundred
-// bytes (3 lines of at most 19 numbers of at most 7 characters).
+// The contest file's text in a fixed buffer: at most 16 + 3 x (19 x 7 + 2) + 1
+// = 422 bytes (a 16-bit number has at most 6 characters, plus its blank).
 struct Text {
-  std::array<char, 1024> buf{};
+  std::array<char, 512> buf{};
   size_t len = 0;
-  void add(const char* format, int value) {
+  // One formatted piece; never beyond the buffer.
+  void add(const char* format, int value = 0) {
     const int n = std::snprintf(buf.data() + len, buf.size() - len, format, value);
-    if (n > 0) len += std::min(static_cast<size_t>(n), buf.size() - 1 - len);
-  }
-  void add(const char* literal) { add("%s", literal); }
-  void add(const char* format, const char* value) {
-    const int n = std::snprintf(buf.data() + len, buf.size() - len, format, value);
-    if (n > 0) len += std::min(static_cast<size_t>(n), buf.size() - 1 - len);
+    if (n > 0) len = std::min(len + static_cast<size_t>(n), buf.size() - 1);
   }
 };
 

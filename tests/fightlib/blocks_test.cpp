@@ -287,6 +287,17 @@ TEST_F(Blocks, HeadersAnnouncingMoreThanTheBlockAreCutToItsRows) {
   uint8_t* buf = make_pic(0, 0, 0, 300 + 100);
   getm(0, 0, 10, 10, buf, liar);
   EXPECT_EQ(pic_height(buf), 3);
+  // A block that ends inside its header has no pixels, whatever it says.
+  auto* stub = static_cast<uint8_t*>(emu::farmalloc(100));
+  stub[1] = 10, stub[3] = 10;
+  putm(0, 0, stub, back, 256);
+  putm(0, 0, back, stub, 256);
+  put(0, 0, stub, 0);
+  getm(0, 0, 5, 5, buf, stub);
+  EXPECT_EQ(pic_height(buf), 0);
+  getm(0, 0, 5, 5, stub, back);
+  EXPECT_EQ(pic_width(stub), 5);
+  EXPECT_EQ(pic_height(stub), 0);
   // Empty pictures draw nothing, into nothing.
   uint8_t* empty = make_pic(0, 0);
   putm(0, 0, empty, back, 0);

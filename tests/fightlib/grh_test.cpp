@@ -50,7 +50,7 @@ TEST_F(Grh, UnusableFilesLeaveTheBufferAndPrintTheirName) {
       {"empty.grh", {}, true},
       {"three.grh", {0, 1, 0}, true},
       {"big.grh", grh_file(20, 20), true},         // 700 bytes into 400
-      {"huge.grh", grh_file(255, 255, 400), true},  // more than any picture
+      {"wide.grh", grh_file(255, 255, 400), true},  // 65,325 bytes announced
   };
   for (const bool installed : {false, true}) {
     if (installed) Install_Keyboard();

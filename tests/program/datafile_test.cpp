@@ -55,3 +55,38 @@ TEST(DataFiles, UpperCaseDataSetIsFoundAsDosDid) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(Memory, StartUpAllocationsFailWithTheirMessagesAndCodes) {
+  // Start-up takes, in order: seven picture buffers, the palette buffer,
+  // the font buffer.
+  constexpr int kPictures = 4 * 64300 + 2828 + 3700 + 30000;
+  constexpr int kPalette = 768, kFont = 14124;
+  struct Case {
+    int kib;
+    int code;
+    const char* out;
+  };
+  const Case cases[] = {
+      {1, 3, "Not enough main memory! ( at least 575k )\n"},
+      {kPictures / 1024, 3, "Not enough main memory! ( at least 575k )\n"},  // the last picture buffer fails
+      {(kPictures + kPalette - 1) / 1024, 1, "Memory alloc error ! 768"},    // pictures fit, the palette does not
+      {(kPictures + kPalette + kFont - 1) / 1024, 3, "Not enough main memory! ( at least 575k )\n"},  // the font
+      {(kPictures + kPalette + kFont + 1023) / 1024, 0, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.kib);
+    ffprog::Program prog;
+    ffprog::RunOptions opt = run_options(shared_pack(), 1);
+    opt.extra = {"--memory", std::to_string(c.kib)};
+    const ffprog::RunResult r = prog.run(opt);
+    EXPECT_EQ(r.exit_code, c.code) << r.err;
+    EXPECT_EQ(r.out, c.out);
+    const ffprog::State s{r.state};
+    ASSERT_TRUE(s.valid());
+    EXPECT_EQ(s.mode(), c.code == 0 ? 0x13 : 0x03);
+  }
+}
+
+}  // namespace

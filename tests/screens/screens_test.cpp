@@ -43,13 +43,8 @@ void upper_case_names(const std::string& dir) {
   }
 }
 
-// Key names of the three players: up, left, right, down, action.
-struct Keys {
-  const char *up, *left, *right, *down, *action;
-};
-constexpr Keys P1{"w", "a", "d", "x", "s"};
-constexpr Keys P2{"i", "j", "l", "comma", "k"};
-constexpr Keys P3{"kp8", "kp4", "kp6", "kp2", "kp5"};
+// The scripts' key names of the three players (up, left, right, down,
+// action): w a d x s; i j l comma k; kp8 kp4 kp6 kp2 kp5.
 
 class Screens : public ::testing::Test {
  protected:

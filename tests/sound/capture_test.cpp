@@ -126,6 +126,29 @@ TEST_P(Capture, OverlappingEffectsAddAndClip) {
 INSTANTIATE_TEST_SUITE_P(Modes, Capture, ::testing::Values(false, true),
                          [](const auto& info) { return info.param ? "Clocked" : "Callback"; });
 
+TEST(CallbackMode, StartsRaceSafelyWithTheMixer) {
+  // Effects started and turned down while SDL's thread mixes: the count
+  // never goes below 0 and comes back to 0.
+  ::setenv("SDL_AUDIODRIVER", "dummy", 1);
+  SBConfigure(true, false);
+  ASSERT_NE(SBSetUp(), 0);
+  GoVarmint();
+  const std::vector<int8_t> s(300, 50);
+  int lowest = 0;
+  for (int i = 0; i < 2000; ++i) {
+    const uint32_t id = PlaySound(s.data(), 1 + static_cast<uint32_t>(i % 300), 0);
+    ASSERT_NE(id, 0u);
+    AlterSoundEffect(id, 8, i % 17);
+    AlterSoundEffect(id - 1, 8, 3);
+    lowest = std::min(lowest, sounds_in_queue.load());
+  }
+  EXPECT_GE(lowest, 0);
+  EXPECT_LE(sounds_in_queue.load(), sbmix::kVoices);
+  EXPECT_TRUE(WaitFor([] { return sounds_in_queue.load() == 0; }));
+  DropDeadVarmint();
+  SBCleanUp();
+}
+
 // The same sums straight from the mixer, down to the clipping edge.
 TEST(Mixer, SumsAndClipsWithoutWrapping) {
   const std::vector<int8_t> top(8, 127), bottom(8, -128), one(8, 1);

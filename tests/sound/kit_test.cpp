@@ -1,5 +1,7 @@
 // The kit's operations: set-up and its failures, identifiers, volumes, the
 // voice table, clocked playback and the teardown.
+#include <algorithm>
+#include <cstdlib>
 #include <vector>
 
 #include "sbkit.h"
@@ -48,18 +50,18 @@ TEST_F(Kit, SetUpFailsWhenTheDriverIsUnavailable) {
   EXPECT_FALSE(sbmix::Device().open);
 }
 
-TEST_F(Kit, ClockedModeRunsWithoutADevice) {
-  // Under the virtual clock the run must not depend on the machine's audio.
+TEST_F(Kit, ClockedModeAlsoFailsWithoutADevice) {
+  // No audio device means no card, whichever clock the program runs on.
   UseAudioDriver("nonexistent");
-  StartClocked();
+  SBConfigure(true, true);
+  EXPECT_EQ(SBSetUp(), 0);
   EXPECT_FALSE(sbmix::Device().open);
-  ASSERT_NE(PlaySound(effect_.data(), 1000, 0), 0u);
-  EXPECT_EQ(sounds_in_queue.load(), 1);
+  EXPECT_EQ(PlaySound(effect_.data(), 1000, 0), 0u);
   SBAdvanceTicks(2);
   EXPECT_EQ(sounds_in_queue.load(), 0);
 }
 
-TEST_F(Kit, ObtainedSpecIsTheRequestedOne) {
+TEST_F(Kit, ObtainedFormatIsTheRequestedOne) {
   SBConfigure(true, false);
   ASSERT_NE(SBSetUp(), 0);
   const sbmix::DeviceInfo d = sbmix::Device();
@@ -142,6 +144,30 @@ TEST_F(Kit, NothingPlaysBeforeGoVarmint) {
   GoVarmint();
   SBAdvanceTicks(1);
   EXPECT_EQ(sounds_in_queue.load(), 0);
+}
+
+TEST_F(Kit, ClockedQueueStaysShortWhenTheDeviceLags) {
+  // A device that takes a buffer every 0.3 s: the program's clock runs ahead.
+  UseAudioDriver("disk");
+  ::setenv("SDL_DISKAUDIOFILE", "/dev/null", 1);
+  ::setenv("SDL_DISKAUDIODELAY", "300", 1);
+  StartClocked();
+  ASSERT_TRUE(sbmix::Device().open);
+  std::vector<int8_t> long_one(200000, 9);
+  PlaySound(long_one.data(), 200000, 0);
+  uint32_t most = 0;
+  for (int t = 0; t < 400; ++t) {
+    SBAdvanceTicks(1);
+    most = std::max(most, sbmix::QueuedBytes());
+  }
+  // Half a second (11,000 bytes) waits at most, plus what one call adds.
+  EXPECT_LE(most, 11000u + 2 * 605u);
+  EXPECT_GT(most, 0u);
+  EXPECT_EQ(sounds_in_queue.load(), 0);  // 400 ticks: 241,672 samples mixed
+  PlaySound(long_one.data(), 200000, 0);
+  SBAdvanceTicks(1000);  // one long step: mixed in full, queued in part
+  EXPECT_EQ(sounds_in_queue.load(), 0);
+  EXPECT_LE(sbmix::QueuedBytes(), 2 * 11000u);
 }
 
 TEST(TickSamples, FractionIsCarriedExactly) {

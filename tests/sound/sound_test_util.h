@@ -26,7 +26,7 @@ inline void Put32(std::vector<uint8_t>& b, uint32_t v) {
 inline void PutTag(std::vector<uint8_t>& b, const char* tag) { b.insert(b.end(), tag, tag + 4); }
 
 // A RIFF WAVE as a file writer would make it; every field can be spoiled.
-struct WaveSpec {
+struct WaveFields {
   std::vector<uint8_t> samples;  // unsigned 8-bit
   uint16_t format = 1;
   uint16_t channels = 1;
@@ -42,7 +42,7 @@ struct WaveSpec {
   std::vector<uint8_t> after;    // bytes after the samples
 };
 
-inline std::vector<uint8_t> MakeWave(const WaveSpec& w) {
+inline std::vector<uint8_t> MakeWave(const WaveFields& w) {
   std::vector<uint8_t> b;
   PutTag(b, w.riff);
   Put32(b, 0);  // patched below

@@ -14,7 +14,7 @@ namespace {
 
 using soundtest::MakeWave;
 using soundtest::ScratchDir;
-using soundtest::WaveSpec;
+using soundtest::WaveFields;
 
 struct Freer {
   void operator()(int8_t* p) const { std::free(p); }
@@ -32,14 +32,14 @@ void ExpectSamples(const int8_t* got, uint32_t n, const std::vector<int8_t>& wan
 
 struct GoodCase {
   const char* what;
-  WaveSpec spec;
+  WaveFields fields;
 };
 
 class GoodWave : public ::testing::TestWithParam<GoodCase> {};
 
 TEST_P(GoodWave, LoadsSignedSamples) {
   ScratchDir dir;
-  const auto bytes = MakeWave(GetParam().spec);
+  const auto bytes = MakeWave(GetParam().fields);
   const std::string file = dir.Write("b1.wav", bytes);
   uint32_t n = 99;
   Samples s(LoadWave(file.c_str(), &n));
@@ -50,14 +50,14 @@ TEST_P(GoodWave, LoadsSignedSamples) {
   ExpectSamples(t.get(), m, kSigned);
 }
 
-WaveSpec Of(std::vector<uint8_t> samples) {
-  WaveSpec w;
+WaveFields Of(std::vector<uint8_t> samples) {
+  WaveFields w;
   w.samples = std::move(samples);
   return w;
 }
-WaveSpec Good() { return Of(kRaw); }
-WaveSpec With(void (*change)(WaveSpec&)) {
-  WaveSpec w = Good();
+WaveFields Good() { return Of(kRaw); }
+WaveFields With(void (*change)(WaveFields&)) {
+  WaveFields w = Good();
   change(w);
   return w;
 }
@@ -67,10 +67,10 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         GoodCase{"plain", Good()},
         // The header's rate is not checked: every effect plays at 11,000.
-        GoodCase{"rate22050", With([](WaveSpec& w) { w.rate = 22050; })},
-        GoodCase{"fmt18", With([](WaveSpec& w) { w.fmt_size = 18; })},
-        GoodCase{"fmtOddPadded", With([](WaveSpec& w) { w.fmt_size = 17; })},
-        GoodCase{"chunkAfterData", With([](WaveSpec& w) { w.after = {'L', 'I', 'S', 'T', 4, 0, 0, 0, 1, 2, 3, 4}; })}),
+        GoodCase{"rate22050", With([](WaveFields& w) { w.rate = 22050; })},
+        GoodCase{"fmt18", With([](WaveFields& w) { w.fmt_size = 18; })},
+        GoodCase{"fmtOddPadded", With([](WaveFields& w) { w.fmt_size = 17; })},
+        GoodCase{"chunkAfterData", With([](WaveFields& w) { w.after = {'L', 'I', 'S', 'T', 4, 0, 0, 0, 1, 2, 3, 4}; })}),
     [](const auto& info) { return std::string(info.param.what); });
 
 TEST(LoadWave, OneSampleIsMinus128) {
@@ -109,7 +109,7 @@ struct BadCase {
   std::vector<uint8_t> bytes;
 };
 
-std::vector<uint8_t> Bytes(void (*change)(WaveSpec&)) { return MakeWave(With(change)); }
+std::vector<uint8_t> Bytes(void (*change)(WaveFields&)) { return MakeWave(With(change)); }
 std::vector<uint8_t> Patch32(std::vector<uint8_t> b, size_t at, uint32_t v) {
   for (int i = 0; i < 4; ++i) b[at + i] = static_cast<uint8_t>(v >> (8 * i));
   return b;
@@ -146,32 +146,32 @@ INSTANTIATE_TEST_SUITE_P(
         BadCase{"empty", {}},
         BadCase{"riffOnly", Cut(kGood, 4)},
         BadCase{"truncatedHeader", Cut(kGood, 11)},
-        BadCase{"noRiff", Bytes([](WaveSpec& w) { w.riff = "RIFX"; })},
-        BadCase{"noWave", Bytes([](WaveSpec& w) { w.wave = "AVI "; })},
+        BadCase{"noRiff", Bytes([](WaveFields& w) { w.riff = "RIFX"; })},
+        BadCase{"noWave", Bytes([](WaveFields& w) { w.wave = "AVI "; })},
         BadCase{"noFmtChunk", Cut(kGood, 12)},
         BadCase{"truncatedFmtHeader", Cut(kGood, 18)},
         BadCase{"truncatedFmt", Cut(kGood, 30)},
-        BadCase{"fmtTooShort", Bytes([](WaveSpec& w) { w.fmt_size = 14; })},
+        BadCase{"fmtTooShort", Bytes([](WaveFields& w) { w.fmt_size = 14; })},
         BadCase{"fmtPastEnd", Patch32(kGood, 16, 0xFFFFFFF0u)},
         BadCase{"fmtUpToTheEnd", Patch32(kGood, 16, static_cast<uint32_t>(kGood.size() - 20))},
-        BadCase{"otherFirstChunk", Bytes([](WaveSpec& w) { w.fmt = "fact"; })},
-        BadCase{"stereo", Bytes([](WaveSpec& w) { w.channels = 2; })},
-        BadCase{"sixteenBit", Bytes([](WaveSpec& w) { w.bits = 16; })},
-        BadCase{"floatFormat", Bytes([](WaveSpec& w) { w.format = 3; })},
-        BadCase{"adpcm", Bytes([](WaveSpec& w) { w.format = 2; })},
-        BadCase{"extensible", Bytes([](WaveSpec& w) {
+        BadCase{"otherFirstChunk", Bytes([](WaveFields& w) { w.fmt = "fact"; })},
+        BadCase{"stereo", Bytes([](WaveFields& w) { w.channels = 2; })},
+        BadCase{"sixteenBit", Bytes([](WaveFields& w) { w.bits = 16; })},
+        BadCase{"floatFormat", Bytes([](WaveFields& w) { w.format = 3; })},
+        BadCase{"adpcm", Bytes([](WaveFields& w) { w.format = 2; })},
+        BadCase{"extensible", Bytes([](WaveFields& w) {
                   w.format = 0xFFFE;
                   w.fmt_size = 40;
                 })},
-        BadCase{"chunkBetweenFmtAndData", Bytes([](WaveSpec& w) {
+        BadCase{"chunkBetweenFmtAndData", Bytes([](WaveFields& w) {
                   w.between = {'L', 'I', 'S', 'T', 4, 0, 0, 0, 'I', 'N', 'F', 'O'};
                 })},
         BadCase{"noDataChunk", Cut(kGood, 36)},
         BadCase{"truncatedDataHeader", Cut(kGood, 40)},
-        BadCase{"dataPastEnd", Bytes([](WaveSpec& w) { w.data_length = 8; })},
-        BadCase{"dataLengthHuge", Bytes([](WaveSpec& w) { w.data_length = 0xFFFFFFFFu; })},
+        BadCase{"dataPastEnd", Bytes([](WaveFields& w) { w.data_length = 8; })},
+        BadCase{"dataLengthHuge", Bytes([](WaveFields& w) { w.data_length = 0xFFFFFFFFu; })},
         BadCase{"samplesCut", Cut(kGood, kGood.size() - 1)},
-        BadCase{"noSamples", MakeWave(WaveSpec{})}),
+        BadCase{"noSamples", MakeWave(WaveFields{})}),
     [](const auto& info) { return std::string(info.param.what); });
 
 }  // namespace

@@ -43,14 +43,6 @@ class ComposeTest : public StartTest {
       const auto c = ffprog::fixture::loaded_colour(n);
       for (int k = 0; k < 3; ++k) pal[3 * (n - 1) + k] = c[static_cast<size_t>(k)];
     }
-    past = 0;
-    now = 0;
-    dig = 0;
-    pc = 1;
-    pr = 60;
-    pg = 0;
-    pb = 0;
-    pex = 0;
   }
   void TearDown() override {
     pal = nullptr;

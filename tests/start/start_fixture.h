@@ -40,6 +40,15 @@ inline void reset_match_setup() {
   for (int k = 0; k < 19; ++k) mancon[k] = concon[k] = 0;
   addput = 0;
   invput = 0;
+  // paa's state: the clock of the last frame goes back with the machine's.
+  past = 0;
+  now = 0;
+  dig = 0;
+  pc = 1;
+  pr = 60;
+  pg = 0;
+  pb = 0;
+  pex = 0;
 }
 
 class StartTest : public ::testing::Test {

@@ -6,6 +6,9 @@
 //     line), and ends at UNTIL_TICK or when asked to quit.
 //   window_probe check-png FILE
 //     checks that FILE is the picture "run" shows, with its palette.
+//   window_probe check-window FILE.ppm X Y W H
+//     checks a grab of the window: the picture stretched over the rectangle
+//     X, Y, W, H by nearest neighbour, in the DAC's colours, black around.
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -89,12 +92,52 @@ int check_png(const char* path) {
   return 0;
 }
 
+int check_window(const char* path, int rx, int ry, int rw, int rh) {
+  std::FILE* f = std::fopen(path, "rb");
+  int w = 0, h = 0, max = 0;
+  if (f == nullptr || std::fscanf(f, "P6 %d %d %d", &w, &h, &max) != 3 || max != 255 || std::fgetc(f) != '\n' ||
+      w <= 0 || h <= 0 || w > 8192 || h > 8192) {
+    std::fprintf(stderr, "window_probe: %s is no grab\n", path);
+    if (f) std::fclose(f);
+    return 1;
+  }
+  std::string rgb(static_cast<size_t>(w) * h * 3, '\0');
+  const bool complete = std::fread(rgb.data(), 1, rgb.size(), f) == rgb.size();
+  std::fclose(f);
+  if (!complete) {
+    std::fprintf(stderr, "window_probe: %s is cut short\n", path);
+    return 1;
+  }
+  uint8_t colours[21];
+  emu::dac_to_rgb8(&kDac[0][0], colours, 7);
+  long wrong = 0;
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) {
+      uint8_t want[3] = {0, 0, 0};
+      if (x >= rx && x < rx + rw && y >= ry && y < ry + rh) {
+        const int sx = (x - rx) * 320 / rw, sy = (y - ry) * 200 / rh;
+        std::memcpy(want, colours + 3 * (pattern(sx, sy) - 1), 3);
+      }
+      const auto* got = reinterpret_cast<const uint8_t*>(rgb.data()) + (static_cast<size_t>(y) * w + x) * 3;
+      if (std::memcmp(got, want, 3) != 0 && wrong++ == 0)
+        std::fprintf(stderr, "window_probe: %dx%d window, pixel %d,%d is %d,%d,%d, want %d,%d,%d\n", w, h, x, y,
+                     got[0], got[1], got[2], want[0], want[1], want[2]);
+    }
+  if (wrong != 0) {
+    std::fprintf(stderr, "window_probe: %ld of %d pixels wrong\n", wrong, w * h);
+    return 1;
+  }
+  return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   if ((argc == 5 || (argc == 6 && std::strcmp(argv[5], "headless") == 0)) && std::strcmp(argv[1], "run") == 0)
     return run(argv[2], argv[3], std::atoi(argv[4]), argc == 6);
   if (argc == 3 && std::strcmp(argv[1], "check-png") == 0) return check_png(argv[2]);
-  std::fprintf(stderr, "usage: window_probe run LOG STATE UNTIL_TICK [headless] | check-png FILE\n");
+  if (argc == 7 && std::strcmp(argv[1], "check-window") == 0)
+    return check_window(argv[2], std::atoi(argv[3]), std::atoi(argv[4]), std::atoi(argv[5]), std::atoi(argv[6]));
+  std::fprintf(stderr, "usage: window_probe run LOG STATE UNTIL_TICK [headless] | check-png FILE | check-window FILE.ppm X Y W H\n");
   return 2;
 }

@@ -5,10 +5,11 @@
 # Alt+Enter toggles full screen, neither reaching the keyboard; closing the
 # window (as a window manager asks), SIGINT and SIGTERM end the run with exit
 # code 0 and the state file written.
-#   window_test.sh PROBE WM_CLOSE
+# The picture in the window is checked at the start size and after resizes.
+#   window_test.sh PROBE X11_TOOL
 set -u
 probe=$(realpath "$1")
-wm_close=$(realpath "$2")
+x11=$(realpath "$2")
 
 work=$(mktemp -d)
 xvfb_pid=""
@@ -68,6 +69,21 @@ wid=$(timeout 10 xdotool search --sync --name '^fightfront$' | head -n1)
 [ -n "$wid" ] || fail "no window appeared"
 xdotool windowfocus --sync "$wid" || fail "cannot focus the window"
 
+# The picture: 640 x 480 at --scale 2; integer scale 2 centred in 700 x 500;
+# scaled down, still 4:3, in 300 x 200.
+#   check_picture WINDOW_W WINDOW_H  PICTURE_X PICTURE_Y PICTURE_W PICTURE_H
+check_picture() {
+  xdotool windowsize "$wid" "$1" "$2" || fail "cannot resize"
+  for _ in $(seq 50); do
+    sleep 0.05
+    "$x11" grab "$wid" grab.ppm && "$probe" check-window grab.ppm "$3" "$4" "$5" "$6" 2>grab.err && return 0
+  done
+  fail "picture in the window ($*): $(cat grab.err)"
+}
+check_picture 640 480 0 0 640 480
+check_picture 700 500 30 10 640 480
+check_picture 300 200 17 0 266 200
+
 # Waits until the log holds $1 lines.
 wait_lines() {
   for _ in $(seq 250); do
@@ -95,7 +111,7 @@ sleep 0.9
 xdotool keyup c
 for _ in $(seq 250); do grep -qx AE keys.log && break; sleep 0.02; done
 
-"$wm_close" "$wid" || fail "cannot ask the window to close"
+"$x11" close "$wid" || fail "cannot ask the window to close"
 for _ in $(seq 250); do kill -0 "$probe_pid" 2>/dev/null || break; sleep 0.02; done
 kill -0 "$probe_pid" 2>/dev/null && fail "closing the window did not end the run"
 wait "$probe_pid"

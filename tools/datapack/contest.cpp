@@ -93,8 +93,9 @@ Pic make_board(int variant) {
   };
   if (variant == 1) {
     gold_line_h(board_slot_x(1, 0) + 8, board_slot_x(1, 9) + 8, bar);
-    gold_line_v(106, 74, bar);
-    small_text_centred(p, 106, 98, "10 FIGHTERS", theme(3, 0));
+    gold_line_v(106, 74, 88);
+    gold_line_v(106, 101, bar);
+    small_text_centred(p, 107, 92, "10 FIGHTERS", theme(3, 0));
   } else {
     const char* pools[3] = {"POOL A", "POOL B", "POOL C"};
     for (int g = 0; g < 3; ++g) {

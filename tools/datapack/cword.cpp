@@ -27,12 +27,12 @@ void tread_plate(Pic& t, int x0, int y0) {
       bool up = (i + j) % 2 == 0;
       for (int k = 0; k < 3; ++k) {
         int yy = up ? by + 2 - k : by + k;
-        t.set(bx + k, yy, bg(4));
+        t.set(bx + k, yy, bg(3));
         t.set(bx + k + 1, yy, bg(0));
       }
     }
   // Edges: lit top and left, ink seam bottom and right.
-  hline(t, x0, x0 + 38, y0, bg(4));
+  hline(t, x0, x0 + 38, y0, bg(3));
   vline(t, x0, y0, y0 + 23, bg(3));
   hline(t, x0 + 1, x0 + 39, y0 + 24, kInk);
   vline(t, x0 + 39, y0, y0 + 24, kInk);
@@ -40,9 +40,9 @@ void tread_plate(Pic& t, int x0, int y0) {
   // Rivets.
   for (int ry : {y0 + 3, y0 + 20})
     for (int rx : {x0 + 3, x0 + 35}) {
-      t.set(rx, ry, bg(7));
-      t.set(rx + 1, ry, bg(5));
-      t.set(rx, ry + 1, bg(5));
+      t.set(rx, ry, bg(6));
+      t.set(rx + 1, ry, bg(4));
+      t.set(rx, ry + 1, bg(4));
       t.set(rx + 1, ry + 1, bg(0));
     }
 }

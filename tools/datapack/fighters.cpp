@@ -21,93 +21,87 @@ constexpr int kSkinA = kPlayer1 + 0, kSkinB = kPlayer1 + 1, kTopA = kPlayer1 + 2
               kFixInk = kPlayer1 + 8, kHairCode = kPlayer1 + 9;
 
 // Head centre in frame coordinates; the heads of HEAD2.GRH sit on it too.
-constexpr int kHeadCx = 9, kHeadCy = 4;
+constexpr int kHeadCx = 10, kHeadCy = 4;
 
 struct Pose {
-  int front_knee_x, front_foot_x, back_knee_x, back_foot_x;
-  int front_fist_y, back_fist_y;
+  int front_knee_x, front_knee_y, front_foot_x;
+  int back_knee_x, back_knee_y, back_foot_x;
+  int bob;  // 1: fists and body one row lower
 };
 
-// Frames 1..3: front leg forward, passing, front leg back.
+// Frames 1..3: front leg forward, legs passing, front leg back.
 constexpr Pose kPoses[3] = {
-    {13, 16, 6, 3, 7, 10},
-    {11, 12, 8, 8, 8, 11},
-    {7, 4, 12, 15, 7, 10},
+    {14, 19, 16, 7, 20, 5, 0},
+    {12, 20, 12, 9, 20, 9, 1},
+    {8, 20, 6, 13, 19, 15, 0},
 };
 
-// Paints a part back to front: an ink ring around it, then its pixels.
-void part(Pic& fig, const Pic& mask, int colour, int shade = -1, int shade_from_x = 1000) {
-  Pic ring = dilate(mask, false);
-  for (int y = 0; y < fig.h; ++y)
-    for (int x = 0; x < fig.w; ++x) {
-      if (mask.get(x, y))
-        fig.set(x, y, (shade >= 0 && x >= shade_from_x) ? shade : colour);
-      else if (ring.get(x, y))
-        fig.set(x, y, kFixInk);
-    }
-}
+void stroke(Pic& fig, int x0, int y0, int x1, int y1, int r, int c) { thick_line(fig, x0, y0, x1, y1, r, c); }
 
-Pic limb_mask(int w, int h, std::initializer_list<int> pts, int r) {
-  Pic m(w, h);
-  std::vector<int> v(pts);
-  for (size_t i = 0; i + 3 < v.size(); i += 2) thick_line(m, v[i], v[i + 1], v[i + 2], v[i + 3], r, 1);
-  return m;
+// A leg: thigh and shin two pixels wide with the shadow on the back edge,
+// then the foot.
+void leg(Pic& fig, int hx, int kx, int ky, int fx, int light, int dark, int foot) {
+  for (int dx = 0; dx < 3; ++dx) {
+    line(fig, hx + dx - 1, 16, kx + dx - 1, ky, dx == 0 ? dark : light);
+    line(fig, kx + dx - 1, ky, fx + dx - 1, 22, dx == 0 ? dark : light);
+  }
+  hline(fig, fx - 1, fx + 2, 23, foot);
+  hline(fig, fx - 1, fx + 2, 24, kFixInk);
 }
 
 Pic walk_frame(const Pose& ps) {
   const int W = 25, H = 25;
   Pic fig(W, H);
-  // Back arm and back leg, in shadow colours.
-  part(fig, limb_mask(W, H, {7, 10, 5, 13, 9, ps.back_fist_y}, 0), kTopB);
-  {
-    Pic fist(W, H);
-    fill(fist, 9, ps.back_fist_y - 1, 2, 2, 1);
-    part(fig, fist, kSkinB);
+  const int b = ps.bob;
+  // Back leg and back arm (the far side), in the dark shades.
+  leg(fig, 9, ps.back_knee_x, ps.back_knee_y, ps.back_foot_x, kLegB, kLegB, kSkinB);
+  stroke(fig, 7, 9 + b, 6, 12 + b, 0, kTopB);
+  stroke(fig, 6, 12 + b, 9, 13 + b, 0, kSkinB);
+  // Torso: shoulders to waist, lit from the left.
+  fill_poly(fig, {6, 8 + b, 15, 8 + b, 13, 15, 7, 15}, kTopA);
+  for (int y = 8 + b; y < 15; ++y) {
+    fig.set(13 - (y - 8) / 4, y, kTopB);
+    fig.set(14 - (y - 8) / 4, y, kTopB);
   }
-  part(fig, limb_mask(W, H, {8, 16, ps.back_knee_x, 20, ps.back_foot_x, 23}, 1), kLegB);
-  {
-    Pic foot(W, H);
-    fill(foot, ps.back_foot_x - 1, 23, 4, 2, 1);
-    part(fig, foot, kSkinB);
-  }
-  // Torso with its belt.
-  {
-    Pic torso(W, H);
-    fill_poly(torso, {5, 9, 14, 9, 13, 17, 6, 17}, 1);
-    part(fig, torso, kTopA, kTopB, 11);
-    hline(fig, 6, 12, 16, kFixBelt);
-    fig.set(12, 17, kFixBelt);
-    // Collar: a touch of white at the neck line.
-    fig.set(9, 9, kFixWhite);
-    fig.set(10, 10, kFixWhite);
-  }
+  // Collar: a V of skin with a white edge.
+  fig.set(10, 8 + b, kSkinB);
+  fig.set(11, 8 + b, kSkinB);
+  fig.set(10, 9 + b, kSkinB);
+  fig.set(9, 8 + b, kFixWhite);
+  fig.set(12, 8 + b, kFixWhite);
+  fig.set(11, 9 + b, kFixWhite);
+  // Belt with a hanging end.
+  hline(fig, 7, 13, 15, kFixBelt);
+  fig.set(8, 16, kFixBelt);
+  fig.set(8, 17, kFixBelt);
   // Front leg.
-  part(fig, limb_mask(W, H, {10, 17, ps.front_knee_x, 20, ps.front_foot_x, 23}, 1), kLegA, kLegB, 100);
-  {
-    Pic foot(W, H);
-    fill(foot, ps.front_foot_x - 1, 23, 4, 2, 1);
-    part(fig, foot, kSkinA);
-  }
-  // Head (HEAD2.GRH paints over it) and neck.
-  {
-    Pic neck(W, H);
-    fill(neck, 8, 7, 3, 3, 1);
-    part(fig, neck, kSkinB);
-    Pic head(W, H);
-    fill_ellipse(head, kHeadCx, kHeadCy, 3, 4, 1);
-    part(fig, head, kSkinA, kSkinB, kHeadCx + 2);
-    for (int x = kHeadCx - 3; x <= kHeadCx + 2; ++x) fig.set(x, 0, kHairCode);
-    for (int x = kHeadCx - 3; x <= kHeadCx; ++x) fig.set(x, 1, kHairCode);
-    fig.set(kHeadCx - 3, 2, kHairCode);
-    fig.set(kHeadCx + 2, 3, kFixInk);
-  }
-  // Front arm in guard: shoulder, elbow, raised fist.
-  part(fig, limb_mask(W, H, {12, 10, 15, 13, 16, ps.front_fist_y + 1}, 0), kTopA);
-  {
-    Pic fist(W, H);
-    fill(fist, 15, ps.front_fist_y - 1, 3, 3, 1);
-    part(fig, fist, kSkinA, kSkinB, 17);
-  }
+  leg(fig, 11, ps.front_knee_x, ps.front_knee_y, ps.front_foot_x, kLegA, kLegB, kSkinA);
+  // Neck and head (HEAD2.GRH paints over it).
+  fill(fig, 9, 6, 3, 2, kSkinB);
+  fill_ellipse(fig, kHeadCx, kHeadCy, 3, 3, kSkinA);
+  for (int y = 2; y <= 6; ++y) fig.set(kHeadCx + 2 + (y > 4), y, kSkinB);
+  hline(fig, kHeadCx - 3, kHeadCx + 2, 0, kHairCode);
+  hline(fig, kHeadCx - 3, kHeadCx + 1, 1, kHairCode);
+  vline(fig, kHeadCx - 3, 1, 4, kHairCode);
+  fig.set(kHeadCx + 2, 3, kFixInk);
+  // Front arm in guard: upper arm forward and down, forearm up to the fist
+  // at chin height; the back fist guards the chest.
+  stroke(fig, 13, 9 + b, 15, 12 + b, 0, kTopA);
+  stroke(fig, 14, 9 + b, 16, 12 + b, 0, kTopB);
+  stroke(fig, 16, 11 + b, 17, 8 + b, 0, kSkinA);
+  fill(fig, 17, 6 + b, 2, 2, kSkinA);
+  fig.set(18, 7 + b, kSkinB);
+  fill(fig, 12, 11 + b, 2, 2, kSkinB);
+  fig.set(12, 11 + b, kSkinA);
+
+  // Ink outline around the whole figure.
+  Pic mask(W, H);
+  for (int y = 0; y < H; ++y)
+    for (int x = 0; x < W; ++x) mask.set(x, y, fig.get(x, y) ? 1 : 0);
+  Pic ring = dilate(mask, false);
+  for (int y = 0; y < H; ++y)
+    for (int x = 0; x < W; ++x)
+      if (ring.get(x, y) && !mask.get(x, y)) fig.set(x, y, kFixInk);
   return fig;
 }
 
@@ -131,15 +125,49 @@ struct Face {
   }
 };
 
+// Flat bands of the skin ramp with a narrow dithered seam between them.
+int banded(int level16, int n, int x, int y) {
+  level16 = std::clamp(level16, 0, (n - 1) * 16);
+  int i = level16 / 16, frac = level16 % 16;
+  if (frac >= 6 && frac <= 10 && ((x + y) & 1)) ++i;
+  else if (frac > 10) ++i;
+  return std::min(i, n - 1);
+}
+
 int skin_shade(const Fighter& f, int x, int y, int hw, int extra16) {
   const int cx = 25;
   int t = x - (cx - hw);  // 0 .. 2 hw
-  int level = 16 + t * 32 / std::max(2 * hw, 1) + extra16;
-  if (t >= 2 * hw - 1) level += 16;
-  if (y < 14) level -= 8;
+  int level = 14 + t * 30 / std::max(2 * hw, 1) + extra16;
+  if (t >= 2 * hw - 1) level += 14;
+  if (y < 14) level -= 6;
   int dx = x - (cx - 5), dy = y - 15;
-  if (dx * dx + dy * dy < 14) level -= 16;  // forehead highlight
-  return f.skin + dither_pick(std::clamp(level, 0, 64), 5, x, y);
+  if (dx * dx + dy * dy < 14) level -= 14;  // forehead highlight
+  return f.skin + banded(level, 5, x, y);
+}
+
+// Per-character details of the portraits.
+struct Look {
+  int iris;
+  int brow_rows;  // 1 thin, 2 normal, 3 heavy
+  bool lashes;
+  int mouth;      // 0 straight, 1 frown, 2 smirk, 3 grin, 4 painted lips, 5 hidden
+};
+
+Look look_of(int c) {
+  using namespace col;
+  switch (c) {
+    case 1: return {hair(kHairBrown, 1), 2, false, 0};
+    case 2: return {hair(kHairBrown, 2), 3, false, 1};
+    case 3: return {hair(kHairBlack, 0), 1, true, 4};
+    case 4: return {kEyeGreen, 2, false, 5};
+    case 5: return {kEye, 2, false, 2};
+    case 6: return {kEye, 1, true, 4};
+    case 7: return {hair(kHairBrown, 2), 3, false, 1};
+    case 8: return {hair(kHairBrown, 1), 2, false, 3};
+    case 9: return {hair(kHairViolet, 0), 2, false, 5};
+    case 10: return {kEyeGreen, 2, false, 3};
+    default: return {kCycle + 5, 2, false, 0};
+  }
 }
 
 void paint_face(Face& fc, const Fighter& f, int c) {
@@ -163,9 +191,10 @@ void paint_face(Face& fc, const Fighter& f, int c) {
   for (int y = 0; y < 50; ++y)
     for (int x = 0; x < 50; ++x) {
       int level = y * 7 * 16 / 49;
-      int ramp = c == 11 ? kAura : kSky;
-      int n = c == 11 ? 6 : 8;
-      fc.pic.set(x, y, ramp + dither_pick(level * (n - 1) / 7, n, x, y));
+      if (c == 11)
+        fc.pic.set(x, y, kAura + 2 + dither_pick(level * 3 / 7, 4, x, y));
+      else
+        fc.pic.set(x, y, kSky + dither_pick(level, 8, x, y));
     }
 
   // Hair behind the head: ponytail, hood, dreads, bun shapes, crest.
@@ -195,14 +224,9 @@ void paint_face(Face& fc, const Fighter& f, int c) {
           if (in_ellipse(x, y, 13, 10, 5, 5) || in_ellipse(x, y, 37, 10, 5, 5)) fc.put(x, y, hairc(x, y, 6));
       break;
     case HairStyle::kCrest:
-      for (int y = 0; y < 16; ++y) {
-        // Two swept horns.
-        int half = (16 - y) / 4;
-        for (int d = -half; d <= half; ++d) {
-          fc.put(14 - y / 3 + d, y + 2, kMetal + (d < 0 ? 0 : 1));
-          fc.put(36 + y / 3 + d, y + 2, kMetal + (d < 0 ? 1 : 2));
-        }
-      }
+      // The fin of the helmet, behind the head.
+      for (int y = 0; y < 12; ++y)
+        for (int x = cx - 1 - y / 6; x <= cx + 1 + y / 6; ++x) fc.put(x, y + 1, kMetal + (x < cx ? 1 : x == cx ? 0 : 3));
       break;
     default:
       break;
@@ -268,43 +292,81 @@ void paint_face(Face& fc, const Fighter& f, int c) {
   }
 
   // Eyebrows (angled down to the nose), eyes, nose, mouth.
-  const int brow = f.hair == HairStyle::kBald ? hair(hr, 2) : (f.skin == kAura ? kInk : hair(hr, 2));
-  for (int i = 0; i < 6; ++i) {
-    fc.put(17 + i, 18 + i / 3, brow);
-    fc.put(17 + i, 19 + i / 3, brow);
-    fc.put(33 - i, 18 + i / 3, brow);
-    fc.put(33 - i, 19 + i / 3, brow);
-  }
+  const Look lk = look_of(c);
   const bool glowing = c == 11;
-  const int iris = glowing ? kCycle + 5 : (f.hair_ramp == kHairBlond || f.hair_ramp == kHairGinger ? kEye : kEyeGreen + (c % 2 ? 0 : -1));
+  const int brow = f.skin == kAura ? kInk : hair(hr, 2);
+  for (int i = 0; i < 6; ++i) {
+    int dy = i / 3 + (lk.brow_rows == 1 ? 1 : 0);
+    for (int r = 0; r < std::max(lk.brow_rows, 1) && r < 2 + (lk.brow_rows == 3); ++r) {
+      if (lk.brow_rows == 1 && r > 0) break;
+      fc.put(17 + i, 18 + dy + r - (lk.brow_rows == 3), brow);
+      fc.put(33 - i, 18 + dy + r - (lk.brow_rows == 3), brow);
+    }
+  }
   for (int e = 0; e < 2; ++e) {
     int ex = e == 0 ? 18 : 28;
-    for (int x = ex; x < ex + 5; ++x) {
-      fc.put(x, 21, kInk);
+    // Upper lid, white, iris looking towards the centre, lower lid in skin.
+    for (int x = ex; x < ex + 5; ++x) fc.put(x, 21, kInk);
+    for (int x = ex + 1; x < ex + 4; ++x) {
       fc.put(x, 22, glowing ? kCycle + (x % 6) : kWhite);
-      fc.put(x, 23, glowing ? kCycle + ((x + 3) % 6) : kWhite);
+      fc.put(x, 23, glowing ? kCycle + ((x + 3) % 6) : f.skin + 1);
     }
-    int ix = e == 0 ? ex + 2 : ex + 1;  // looking towards the centre
-    fc.put(ix, 22, iris);
-    fc.put(ix + 1, 22, glowing ? iris : kInk);
-    fc.put(ix, 23, iris);
-    fc.put(ix + 1, 23, iris);
-    fc.put(ex - 1, 22, kInk);
-    fc.put(ex + 5, 22, kInk);
+    fc.put(ex, 22, f.skin + 2);
+    fc.put(ex + 4, 22, f.skin + 2);
+    int ix = e == 0 ? ex + 2 : ex + 1;
+    fc.put(ix, 22, lk.iris);
+    fc.put(ix + 1, 22, glowing ? lk.iris : kInk);
+    fc.put(ix, 23, lk.iris);
+    if (lk.lashes) {
+      fc.put(e == 0 ? ex - 1 : ex + 5, 20, kInk);
+      fc.put(e == 0 ? ex - 1 : ex + 5, 21, kInk);
+    }
+    hline(fc.pic, ex, ex + 4, 24, f.skin + 3);
   }
+  // Nose: lit side, shadow side, nostrils.
   for (int y = 23; y <= 29; ++y) {
     fc.put(26, y, f.skin + 3);
     if (y < 28) fc.put(24, y, f.skin + 1);
   }
-  fc.put(23, 29, f.skin + 4);
+  fc.put(27, 28, f.skin + 3);
+  fc.put(23, 29, f.skin + 3);
   fc.put(24, 30, f.skin + 4);
   fc.put(26, 30, f.skin + 4);
-  fc.put(27, 29, f.skin + 4);
+  hline(fc.pic, 24, 27, 31, f.skin + 3);
+  // Mouth.
   const int lip = f.skin == kSkinDark ? f.skin + 4 : kLipDark;
-  hline(fc.pic, 21, 29, 33, lip);
-  fc.put(20, 32, lip);
-  fc.put(30, 32, lip);
-  hline(fc.pic, 23, 27, 34, f.skin == kSkinDark ? f.skin + 3 : kLip);
+  const int lower = f.skin == kSkinDark ? f.skin + 3 : kLip;
+  switch (lk.mouth) {
+    case 0:
+      hline(fc.pic, 22, 28, 33, lip);
+      hline(fc.pic, 23, 27, 34, f.skin + 3);
+      break;
+    case 1:
+      hline(fc.pic, 22, 28, 33, lip);
+      fc.put(21, 34, lip);
+      fc.put(29, 34, lip);
+      break;
+    case 2:
+      hline(fc.pic, 21, 27, 33, lip);
+      fc.put(28, 32, lip);
+      fc.put(29, 31, lip);
+      hline(fc.pic, 23, 26, 34, f.skin + 3);
+      break;
+    case 3:
+      hline(fc.pic, 21, 29, 32, lip);
+      hline(fc.pic, 22, 28, 33, kWhite);
+      hline(fc.pic, 23, 27, 34, lip);
+      fc.put(20, 31, lip);
+      fc.put(30, 31, lip);
+      break;
+    case 4:
+      hline(fc.pic, 23, 27, 32, lower);
+      hline(fc.pic, 22, 28, 33, lip);
+      hline(fc.pic, 23, 27, 34, lower);
+      break;
+    default:
+      break;
+  }
 
   // Scar, beard.
   if (f.scar)
@@ -327,9 +389,13 @@ void paint_face(Face& fc, const Fighter& f, int c) {
         }
       break;
     case HairStyle::kCrew:
-      for (int y = 8; y <= 13; ++y)
-        for (int x = 12; x <= 38; ++x)
-          if (std::abs(x - cx) <= hw_at(std::max(y, 9)) + (y > 10 ? 1 : 0)) fc.put(x, y, hairc(x, y, 10));
+      for (int y = 6; y <= 16; ++y)
+        for (int x = 12; x <= 38; ++x) {
+          int hw = hw_at(std::max(y, 9)) + 1;
+          if (std::abs(x - cx) > hw || (y > 12 && std::abs(x - cx) < hw - 1)) continue;
+          if (y == 6) continue;
+          fc.put(x, y, ((x + 2 * y) % 5 == 0) ? hair(hr, 0) : hair(hr, 1 + (x > cx + 4)));
+        }
       break;
     case HairStyle::kBuns:
       for (int y = 8; y <= 16; ++y)
@@ -427,13 +493,25 @@ void paint_face(Face& fc, const Fighter& f, int c) {
       fc.put(cx - 13, 28, kGold + 2);
       break;
     case HairStyle::kCrest:
-      // A silver crown band.
-      for (int y = 9; y <= 13; ++y)
-        for (int x = 13; x <= 37; ++x)
-          if (std::abs(x - cx) <= hw_at(std::max(y, 9)) + 1) fc.put(x, y, kMetal + dither_pick((x - 13) * 32 / 24, 3, x, y));
-      fc.put(cx, 11, kCycle + 2);
-      fc.put(cx - 1, 11, kCycle + 1);
-      fc.put(cx + 1, 11, kCycle + 3);
+      // Helmet over the forehead with cheek guards, a glowing gem.
+      for (int y = 7; y <= 31; ++y) {
+        int hw = hw_at(std::max(y, 9));
+        for (int x = cx - hw - 1; x <= cx + hw + 1; ++x) {
+          bool brim = y <= 19;
+          bool guard = y > 19 && std::abs(x - cx) >= hw - 2 + (y - 19) / 4;
+          if (!brim && !guard) continue;
+          int t = (x - (cx - hw - 1)) * 32 / (2 * hw + 2);
+          int m = kMetal + 1 + banded(t + (y > 15 ? 6 : 0), 3, x, y);
+          if (y == 19 && !guard) m = kInk;
+          fc.put(x, y, m);
+        }
+      }
+      hline(fc.pic, cx - 8, cx + 2, 9, kMetal);
+      hline(fc.pic, cx - 10, cx + 10, 16, kMetal + 3);
+      for (int d = -2; d <= 2; ++d) {
+        fc.put(cx + d, 13, kCycle + (d + 2));
+        fc.put(cx, 13 + d, kCycle + (d + 3));
+      }
       break;
   }
   if (f.band && f.hair == HairStyle::kShort) {

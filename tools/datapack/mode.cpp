@@ -20,15 +20,22 @@ Style label_style() {
   return s;
 }
 
-// A little fighter in guard, facing right (or left), into a mask.
+// A fighter in guard, 26 rows tall from y, facing right (or left), into a
+// mask.
 void icon_fighter(Pic& m, int x, int y, bool left) {
   int d = left ? -1 : 1;
-  fill_ellipse(m, x, y, 2, 2, 1);
-  thick_line(m, x, y + 3, x - d, y + 9, 1, 1);          // body
-  thick_line(m, x - d, y + 9, x + 2 * d, y + 15, 0, 1);  // front leg
-  thick_line(m, x - d, y + 9, x - 3 * d, y + 15, 0, 1);  // back leg
-  thick_line(m, x, y + 4, x + 3 * d, y + 6, 0, 1);       // arm
-  thick_line(m, x + 3 * d, y + 6, x + 4 * d, y + 3, 0, 1);
+  fill_ellipse(m, x, y + 3, 3, 3, 1);
+  thick_line(m, x, y + 8, x - d, y + 15, 1, 1);                  // body
+  thick_line(m, x - d, y + 15, x + 2 * d, y + 20, 1, 1);         // front thigh
+  thick_line(m, x + 2 * d, y + 20, x + 3 * d, y + 25, 0, 1);     // front shin
+  thick_line(m, x + 3 * d, y + 20, x + 4 * d, y + 25, 0, 1);
+  thick_line(m, x - d, y + 15, x - 3 * d, y + 20, 1, 1);         // back thigh
+  thick_line(m, x - 3 * d, y + 20, x - 4 * d, y + 25, 0, 1);     // back shin
+  thick_line(m, x - 2 * d, y + 20, x - 3 * d, y + 25, 0, 1);
+  thick_line(m, x + d, y + 9, x + 4 * d, y + 12, 0, 1);          // arm
+  thick_line(m, x + d, y + 10, x + 4 * d, y + 13, 0, 1);
+  thick_line(m, x + 4 * d, y + 12, x + 6 * d, y + 8, 0, 1);      // forearm
+  fill_ellipse(m, x + 6 * d, y + 7, 1, 1, 1);                    // fist
 }
 
 void cell(Pic& p, int x0, int y0, int x1, int y1, const std::string& text) {
@@ -53,7 +60,7 @@ Pic make_mode() {
   // Single play: fighter-count cells x 66 + 24n .. 80 + 24n, y 54..66.
   {
     Pic icon(p.w, p.h);
-    icon_fighter(icon, 46, 41, false);
+    icon_fighter(icon, 45, 39, false);
     stamp(p, 0, 0, icon, label_style());
     bold_text(p, 80, 41, "SINGLE", label_style());
     bold_text(p, 80, 54, "PLAY", label_style());
@@ -63,10 +70,10 @@ Pic make_mode() {
   // Group play: five layouts x 128..257, y 55 + 18g .. 72 + 18g.
   {
     Pic icon(p.w, p.h);
-    icon_fighter(icon, 44, 80, false);
-    icon_fighter(icon, 52, 86, false);
-    icon_fighter(icon, 86, 80, true);
-    icon_fighter(icon, 94, 86, true);
+    icon_fighter(icon, 44, 76, false);
+    icon_fighter(icon, 54, 80, false);
+    icon_fighter(icon, 84, 76, true);
+    icon_fighter(icon, 94, 80, true);
     stamp(p, 0, 0, icon, label_style());
     bold_text(p, 69, 112, "GROUP", label_style());
     bold_text(p, 69, 125, "PLAY", label_style());

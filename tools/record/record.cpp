@@ -154,9 +154,9 @@ int main(int argc, char** argv) {
   const bool error = std::ferror(f) != 0;
   std::fclose(f);
   if (error) fail(1, "cannot read the file");
-  if (got != static_cast<size_t>(kStateBytes)) {
-    fail(1, "not a state file: " + std::string(got > static_cast<size_t>(kStateBytes) ? "more than" : std::to_string(got)) +
-                (got > static_cast<size_t>(kStateBytes) ? " 64,769" : "") + " bytes; a state file has 64,769");
+  if (got > static_cast<size_t>(kStateBytes)) fail(1, "not a state file: more than 64,769 bytes");
+  if (got < static_cast<size_t>(kStateBytes)) {
+    fail(1, "not a state file: " + std::to_string(got) + " bytes; a state file has 64,769");
   }
   bytes.resize(kStateBytes);
   for (int k = 0; k < 768; ++k) {

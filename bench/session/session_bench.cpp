@@ -1,0 +1,90 @@
+// Whole scripted sessions of fightfront, headless, no sound, virtual clock,
+// each a fresh process from exec to exit (start-up, every screen, the
+// hand-off, the state file):
+//   SinglePlaySession  menu, four fighters, two players join, move and
+//                      confirm, the versus screen (target < 150 ms wall)
+//   GroupPlaySession   layout 4 with three players and a full group
+//   ContestSession     variant 1, four contestants, the computer's fill
+// Reported: wall time of a run, the child's CPU time, its peak memory.
+//
+// Data: the generated pack in the build tree when it is there, else
+// FIGHTFRONT_BENCH_DATA, else the tests' small fixture pack.
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <memory>
+#include <string>
+
+#include "program.h"
+#include "script.h"
+
+namespace {
+
+const std::string& data_dir() {
+  static std::unique_ptr<ffprog::TempDir> fixture;
+  static std::string dir = [] {
+    if (const char* env = std::getenv("FIGHTFRONT_BENCH_DATA")) return std::string(env);
+    if (ffprog::file_exists(std::string(FIGHTFRONT_DATA_DIR) + "/data.dat")) return std::string(FIGHTFRONT_DATA_DIR);
+    fixture = std::make_unique<ffprog::TempDir>();
+    ffprog::write_fixture_pack(fixture->path());
+    return fixture->path();
+  }();
+  return dir;
+}
+
+double cpu_ms(const rusage& u) {
+  return (u.ru_utime.tv_sec + u.ru_stime.tv_sec) * 1e3 + (u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e3;
+}
+
+void run_session(benchmark::State& state, const screens::Script& script, int want_exit) {
+  ffprog::Program prog;
+  ffprog::RunOptions opt;
+  opt.data_dir = data_dir();
+  opt.script = script.text();
+  opt.seed = 4711;
+  opt.max_ticks = 20000;
+  double wall = 0, cpu = 0;
+  long maxrss = 0;
+  int runs = 0;
+  for (auto _ : state) {
+    const ffprog::RunResult r = prog.run(opt);
+    state.SetIterationTime(r.wall_ms / 1e3);
+    if (r.exit_code != want_exit) {
+      state.SkipWithError(("exit code " + std::to_string(r.exit_code) + ": " + r.err).c_str());
+      return;
+    }
+    wall += r.wall_ms;
+    cpu += cpu_ms(r.usage);
+    maxrss = std::max(maxrss, r.usage.ru_maxrss);
+    ++runs;
+  }
+  state.counters["wall_ms"] = wall / runs;
+  state.counters["cpu_ms"] = cpu / runs;
+  state.counters["maxrss_KiB"] = static_cast<double>(maxrss);
+}
+
+void SinglePlaySession(benchmark::State& state) {
+  screens::Script s;
+  s.keys("s d d s s k d j s k").wait(60).keys("enter enter enter");
+  run_session(state, s, 0);
+}
+
+void GroupPlaySession(benchmark::State& state) {
+  screens::Script s;
+  s.keys("s x x x x s k s kp5 k comma k s x s kp5 kp2 kp5").wait(60).keys("enter enter enter");
+  run_session(state, s, 0);
+}
+
+void ContestSession(benchmark::State& state) {
+  screens::Script s;
+  s.keys("s w s d d d s s d k a kp5 s");
+  run_session(state, s, 2);
+}
+
+BENCHMARK(SinglePlaySession)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(30);
+BENCHMARK(GroupPlaySession)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(30);
+BENCHMARK(ContestSession)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(30);
+
+}  // namespace
+
+BENCHMARK_MAIN();

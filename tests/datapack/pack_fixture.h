@@ -1,0 +1,152 @@
+// Support for the data-pack tests: running the built datapack and grhtool
+// programs (fork and exec, output captured), the pack generated once into a
+// temporary directory, and readers for its GRH pictures and palette that
+// know nothing of the generator.
+#pragma once
+
+#include <fcntl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <array>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace packtest {
+
+inline const char* datapack_binary() { return DATAPACK_BINARY; }
+inline const char* grhtool_binary() { return GRHTOOL_BINARY; }
+
+struct Run {
+  int code = -1;
+  std::string out, err;
+};
+
+inline std::string slurp(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+inline void spit(const std::string& path, const std::string& bytes) {
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+}
+
+inline std::string make_temp_dir() {
+  std::string t = (std::filesystem::temp_directory_path() / "packtestXXXXXX").string();
+  std::vector<char> buf(t.begin(), t.end());
+  buf.push_back(0);
+  if (mkdtemp(buf.data()) == nullptr) return {};
+  return buf.data();
+}
+
+// Runs a program with arguments, no shell; standard output and error go to
+// temporary files read back afterwards.
+inline Run run(const std::vector<std::string>& argv) {
+  Run r;
+  std::string dir = make_temp_dir();
+  std::string out = dir + "/out", err = dir + "/err";
+  pid_t pid = fork();
+  if (pid == 0) {
+    int o = open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    int e = open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    int n = open("/dev/null", O_RDONLY);
+    if (o < 0 || e < 0 || n < 0) _exit(127);
+    dup2(n, 0);
+    dup2(o, 1);
+    dup2(e, 2);
+    std::vector<char*> args;
+    for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
+    args.push_back(nullptr);
+    execv(args[0], args.data());
+    _exit(127);
+  }
+  int status = 0;
+  if (pid > 0 && waitpid(pid, &status, 0) == pid && WIFEXITED(status)) r.code = WEXITSTATUS(status);
+  r.out = slurp(out);
+  r.err = slurp(err);
+  std::filesystem::remove_all(dir);
+  return r;
+}
+
+// A GRH picture as read from its file.
+struct Grh {
+  int w = 0, h = 0;
+  bool reserved_zero = true;
+  std::vector<uint8_t> px;
+  int at(int x, int y) const { return px[static_cast<size_t>(y) * static_cast<size_t>(w) + static_cast<size_t>(x)]; }
+  // Colours in the rectangle (x, y, w x h), clipped to the picture.
+  std::set<int> colours(int x, int y, int rw, int rh) const {
+    std::set<int> s;
+    for (int j = std::max(y, 0); j < std::min(y + rh, h); ++j)
+      for (int i = std::max(x, 0); i < std::min(x + rw, w); ++i) s.insert(at(i, j));
+    return s;
+  }
+  std::set<int> colours() const { return colours(0, 0, w, h); }
+};
+
+// Parses a GRH file image; false when the size does not match the header.
+inline bool parse_grh(const std::string& bytes, Grh& g) {
+  if (bytes.size() < 300) return false;
+  const auto* b = reinterpret_cast<const uint8_t*>(bytes.data());
+  g.w = b[0] << 8 | b[1];
+  g.h = b[2] << 8 | b[3];
+  if (bytes.size() != 300 + static_cast<size_t>(g.w) * static_cast<size_t>(g.h)) return false;
+  g.reserved_zero = true;
+  for (int i = 4; i < 300; ++i)
+    if (b[i] != 0) g.reserved_zero = false;
+  g.px.assign(b + 300, b + bytes.size());
+  return true;
+}
+
+// The pack, generated once per test program by the real datapack binary.
+class Pack {
+ public:
+  static Pack& get() {
+    static Pack pack;
+    return pack;
+  }
+  const std::string& dir() const { return dir_; }
+  bool ok() const { return ok_; }
+  const std::string& message() const { return message_; }
+  std::string bytes(const std::string& name) const { return slurp(dir_ + "/" + name); }
+  Grh grh(const std::string& name) const {
+    Grh g;
+    if (!parse_grh(bytes(name), g)) g = Grh{};
+    return g;
+  }
+  // Loaded colour of palette entry n (0..255) as 6-bit red, green, blue.
+  std::array<int, 3> colour(int n) const {
+    size_t at = n == 0 ? 765 : static_cast<size_t>(3 * (n - 1));
+    return {static_cast<uint8_t>(pal_[at]), static_cast<uint8_t>(pal_[at + 1]), static_cast<uint8_t>(pal_[at + 2])};
+  }
+  int luminance(int n) const {
+    auto c = colour(n);
+    return 30 * c[0] + 59 * c[1] + 11 * c[2];
+  }
+  ~Pack() {
+    if (!root_.empty()) std::filesystem::remove_all(root_);
+  }
+
+ private:
+  Pack() {
+    root_ = make_temp_dir();
+    dir_ = root_ + "/pack";  // datapack creates it
+    Run r = run({datapack_binary(), dir_});
+    ok_ = r.code == 0;
+    message_ = r.err;
+    pal_ = bytes("pal");
+    if (pal_.size() != 768) ok_ = false;
+  }
+  std::string root_, dir_, message_, pal_;
+  bool ok_ = false;
+};
+
+}  // namespace packtest

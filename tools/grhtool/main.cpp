@@ -1,0 +1,424 @@
+// grhtool: looks at and converts the game's GRH pictures and palettes.
+//
+//   grhtool info FILE                       size, reserved bytes, colours used
+//   grhtool topng FILE OUT.png [--pal PAL] [--zoom N]
+//   grhtool frompng IN.png OUT.grh
+//   grhtool pal PAL OUT.png                 the 256 colours with their numbers
+//   grhtool sheet DIR OUT.png               every picture of a data directory
+//   grhtool screens DIR OUTDIR [--zoom N]   previews of the screens in place
+//
+// Exit codes: 0 done, 1 a file could not be read or written (message on
+// standard error), 2 wrong arguments.
+#include <algorithm>
+#include <array>
+#include <cctype>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <string>
+#include <system_error>
+#include <vector>
+
+#include "fonts.h"
+#include "grhfile.h"
+#include "png.h"
+#include "screens.h"
+
+namespace {
+
+using grht::Grh;
+
+constexpr int kUsage = 2;
+constexpr int kFailed = 1;
+
+const char* const kTopHelp =
+    "usage: grhtool COMMAND ARGS...   (grhtool COMMAND --help for more)\n"
+    "  info FILE                      size, reserved bytes and colours of a GRH picture\n"
+    "  topng FILE OUT.png [--pal PAL] [--zoom N]\n"
+    "                                 GRH picture to an indexed PNG\n"
+    "  frompng IN.png OUT.grh         indexed PNG to a GRH picture\n"
+    "  pal PAL OUT.png                the 256 colours of a palette file, numbered\n"
+    "  sheet DIR OUT.png              contact sheet of every picture of a data directory\n"
+    "  screens DIR OUTDIR [--zoom N]  the main screens composed from a data directory\n";
+
+struct Command {
+  const char* name;
+  const char* help;
+  int (*run)(const std::vector<std::string>& args);
+};
+
+int fail(const std::string& message) {
+  std::fprintf(stderr, "grhtool: %s\n", message.c_str());
+  return kFailed;
+}
+
+int usage_error(const char* command, const std::string& message) {
+  std::fprintf(stderr, "grhtool %s: %s (grhtool %s --help)\n", command, message.c_str(), command);
+  return kUsage;
+}
+
+std::string dir_of(const std::string& path) {
+  std::string d = std::filesystem::path(path).parent_path().string();
+  return d.empty() ? "." : d;
+}
+
+// Parses "--zoom N" (1..16) out of args; false on a bad value.
+bool take_zoom(std::vector<std::string>& args, int& zoom, std::string& error) {
+  zoom = 1;
+  for (size_t i = 0; i < args.size(); ++i) {
+    if (args[i] != "--zoom") continue;
+    if (i + 1 >= args.size()) {
+      error = "--zoom needs a number";
+      return false;
+    }
+    char* end = nullptr;
+    long z = std::strtol(args[i + 1].c_str(), &end, 10);
+    if (*end != 0 || z < 1 || z > 16) {
+      error = "--zoom takes a whole number from 1 to 16, not \"" + args[i + 1] + "\"";
+      return false;
+    }
+    zoom = static_cast<int>(z);
+    args.erase(args.begin() + static_cast<long>(i), args.begin() + static_cast<long>(i) + 2);
+    return true;
+  }
+  return true;
+}
+
+bool take_option(std::vector<std::string>& args, const std::string& name, std::string& value, bool& bad) {
+  bad = false;
+  for (size_t i = 0; i < args.size(); ++i) {
+    if (args[i] != name) continue;
+    if (i + 1 >= args.size()) {
+      bad = true;
+      return false;
+    }
+    value = args[i + 1];
+    args.erase(args.begin() + static_cast<long>(i), args.begin() + static_cast<long>(i) + 2);
+    return true;
+  }
+  return false;
+}
+
+bool has_stray_option(const std::vector<std::string>& args, std::string& which) {
+  for (const std::string& a : args)
+    if (a.size() > 1 && a[0] == '-') {
+      which = a;
+      return true;
+    }
+  return false;
+}
+
+std::vector<uint8_t> zoomed(const std::vector<uint8_t>& px, int w, int h, int z) {
+  std::vector<uint8_t> out(static_cast<size_t>(w) * z * static_cast<size_t>(h) * z);
+  for (int y = 0; y < h * z; ++y)
+    for (int x = 0; x < w * z; ++x)
+      out[static_cast<size_t>(y) * static_cast<size_t>(w * z) + static_cast<size_t>(x)] =
+          px[static_cast<size_t>(y / z) * static_cast<size_t>(w) + static_cast<size_t>(x / z)];
+  return out;
+}
+
+// The palette for a picture: --pal, else "pal" beside it.
+bool palette_for(const std::string& picture, const std::string& given, std::array<uint8_t, 768>& dac,
+                 std::string& error) {
+  std::string path = given;
+  if (path.empty()) {
+    path = grht::find_in_dir(dir_of(picture), "pal");
+    if (path.empty()) {
+      error = "no palette: there is no \"pal\" beside " + picture + "; give one with --pal PAL";
+      return false;
+    }
+  }
+  return grht::read_pal(path, dac, error);
+}
+
+// ---- info ------------------------------------------------------------------------
+int run_info(const std::vector<std::string>& args) {
+  if (args.size() != 1) return usage_error("info", "give one GRH file");
+  Grh g;
+  std::string error;
+  if (!grht::read_grh(args[0], g, error)) return fail(error);
+  std::printf("%s: GRH picture %d x %d (%d bytes)\n", args[0].c_str(), g.w, g.h, grht::kHeader + g.w * g.h);
+  int used = static_cast<int>(std::count_if(g.reserved.begin(), g.reserved.end(), [](uint8_t b) { return b != 0; }));
+  if (used)
+    std::printf("reserved bytes: used (%d of 296 are not zero; topng carries them in a PNG text chunk)\n", used);
+  else
+    std::printf("reserved bytes: unused (all zero)\n");
+  bool seen[256] = {};
+  for (uint8_t v : g.px) seen[v] = true;
+  std::string list;
+  int count = 0;
+  for (int c = 0; c < 256; ++c) {
+    if (!seen[c]) continue;
+    int e = c;
+    while (e + 1 < 256 && seen[e + 1]) ++e;
+    if (!list.empty()) list += ", ";
+    list += std::to_string(c);
+    if (e > c) list += "-" + std::to_string(e);
+    count += e - c + 1;
+    c = e;
+  }
+  std::printf("colours used: %d: %s\n", count, list.c_str());
+  return 0;
+}
+
+// ---- topng -----------------------------------------------------------------------
+int run_topng(const std::vector<std::string>& in) {
+  std::vector<std::string> args = in;
+  std::string pal, error, stray;
+  bool bad = false;
+  take_option(args, "--pal", pal, bad);
+  if (bad) return usage_error("topng", "--pal needs a palette file");
+  int zoom = 1;
+  if (!take_zoom(args, zoom, error)) return usage_error("topng", error);
+  if (has_stray_option(args, stray)) return usage_error("topng", "unknown option " + stray);
+  if (args.size() != 2) return usage_error("topng", "give a GRH file and the PNG to write");
+  Grh g;
+  if (!grht::read_grh(args[0], g, error)) return fail(error);
+  if (g.w == 0 || g.h == 0) return fail(args[0] + ": empty picture (" + std::to_string(g.w) + " x " +
+                                        std::to_string(g.h) + "), nothing to write");
+  std::array<uint8_t, 768> dac{};
+  if (!palette_for(args[0], pal, dac, error)) return fail(error);
+  if (!grht::write_png(args[1], g.w * zoom, g.h * zoom, zoom == 1 ? g.px : zoomed(g.px, g.w, g.h, zoom), dac, error))
+    return fail(error);
+  if (zoom == 1 && g.reserved_used() &&
+      !grht::png_add_text(args[1], grht::kReservedKeyword, grht::hex_encode(g.reserved.data(), g.reserved.size()),
+                          error))
+    return fail(error);
+  return 0;
+}
+
+// ---- frompng ---------------------------------------------------------------------
+int run_frompng(const std::vector<std::string>& args) {
+  std::string stray;
+  if (has_stray_option(args, stray)) return usage_error("frompng", "unknown option " + stray);
+  if (args.size() != 2) return usage_error("frompng", "give an indexed PNG and the GRH file to write");
+  emu::IndexedImage image;
+  std::string error;
+  if (!emu::png_read_indexed(args[0], image, error)) return fail(error);
+  long pixels = static_cast<long>(image.width) * image.height;
+  if (grht::kHeader + pixels >= grht::kLimit)
+    return fail(args[0] + ": " + std::to_string(image.width) + " x " + std::to_string(image.height) +
+                " is too large for a GRH picture (300 + width x height must stay below 65,536, so at most "
+                "65,235 pixels)");
+  Grh g;
+  g.w = image.width;
+  g.h = image.height;
+  g.px = image.pixels;
+  std::string text;
+  if (grht::png_find_text(args[0], grht::kReservedKeyword, text, error)) {
+    if (!grht::hex_decode(text, g.reserved.data(), g.reserved.size()))
+      return fail(args[0] + ": its \"" + grht::kReservedKeyword + "\" text is not 592 hexadecimal digits");
+  } else if (!error.empty()) {
+    return fail(error);
+  }
+  if (!grht::write_grh(args[1], g, error)) return fail(error);
+  return 0;
+}
+
+// ---- pal -------------------------------------------------------------------------
+int luminance(const std::array<uint8_t, 768>& dac, int n) {
+  return 30 * dac[static_cast<size_t>(3 * n)] + 59 * dac[static_cast<size_t>(3 * n + 1)] +
+         11 * dac[static_cast<size_t>(3 * n + 2)];
+}
+
+// The brightest and darkest entries, for writing on the palette's own colours.
+void extremes(const std::array<uint8_t, 768>& dac, int& light, int& dark) {
+  light = 0;
+  dark = 0;
+  for (int n = 1; n < 256; ++n) {
+    if (luminance(dac, n) > luminance(dac, light)) light = n;
+    if (luminance(dac, n) < luminance(dac, dark)) dark = n;
+  }
+}
+
+int run_pal(const std::vector<std::string>& args) {
+  std::string stray;
+  if (has_stray_option(args, stray)) return usage_error("pal", "unknown option " + stray);
+  if (args.size() != 2) return usage_error("pal", "give a palette file and the PNG to write");
+  std::array<uint8_t, 768> dac{};
+  std::string error;
+  if (!grht::read_pal(args[0], dac, error)) return fail(error);
+  int light = 0, dark = 0;
+  extremes(dac, light, dark);
+  const int cw = 26, ch = 18;
+  pack::Pic p(16 * cw, 16 * ch, static_cast<uint8_t>(dark));
+  for (int n = 0; n < 256; ++n) {
+    int x = (n % 16) * cw, y = (n / 16) * ch;
+    pack::fill(p, x + 1, y + 1, cw - 2, ch - 2, n);
+    int ink = luminance(dac, n) > 30 * 63 ? dark : light;
+    pack::small_text(p, x + cw - 2 - pack::small_width(std::to_string(n)), y + ch - 9, std::to_string(n), ink);
+  }
+  if (!grht::write_png(args[1], p.w, p.h, p.px, dac, error)) return fail(error);
+  return 0;
+}
+
+// ---- sheet -----------------------------------------------------------------------
+bool is_picture_name(const std::string& name) {
+  std::string l = name;
+  for (char& c : l) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return l == "newfonts" || (l.size() > 4 && l.compare(l.size() - 4, 4, ".grh") == 0);
+}
+
+int run_sheet(const std::vector<std::string>& args) {
+  std::string stray;
+  if (has_stray_option(args, stray)) return usage_error("sheet", "unknown option " + stray);
+  if (args.size() != 2) return usage_error("sheet", "give a data directory and the PNG to write");
+  const std::string& dir = args[0];
+  std::error_code ec;
+  if (!std::filesystem::is_directory(dir, ec)) return fail(dir + ": not a directory");
+  std::string pal = grht::find_in_dir(dir, "pal"), error;
+  if (pal.empty()) return fail(dir + ": no \"pal\" in the directory");
+  std::array<uint8_t, 768> dac{};
+  if (!grht::read_pal(pal, dac, error)) return fail(error);
+
+  struct Item {
+    std::string name;
+    Grh g;
+  };
+  std::vector<Item> items;
+  int skipped = 0;
+  std::vector<std::string> names;
+  for (auto it = std::filesystem::directory_iterator(dir, ec); !ec && it != std::filesystem::directory_iterator();
+       it.increment(ec))
+    if (it->is_regular_file(ec) && is_picture_name(it->path().filename().string()))
+      names.push_back(it->path().filename().string());
+  std::sort(names.begin(), names.end());
+  for (const std::string& n : names) {
+    Item item{n, {}};
+    if (!grht::read_grh((std::filesystem::path(dir) / n).string(), item.g, error)) {
+      std::fprintf(stderr, "grhtool: %s (left out of the sheet)\n", error.c_str());
+      ++skipped;
+      continue;
+    }
+    if (item.g.w > 0 && item.g.h > 0) items.push_back(std::move(item));
+  }
+  if (items.empty()) return fail(dir + ": no GRH pictures to show");
+  // Tallest first, then by name; shelves of at most 1000 pixels.
+  std::stable_sort(items.begin(), items.end(), [](const Item& a, const Item& b) { return a.g.h > b.g.h; });
+  const int gap = 8, label = 10, max_w = 1000;
+  struct Place {
+    int x, y;
+  };
+  std::vector<Place> at;
+  int x = gap, y = gap, shelf = 0, width = 0;
+  for (const Item& it : items) {
+    int w = std::max(it.g.w, pack::small_width(it.name + " " + std::to_string(it.g.w) + "x" + std::to_string(it.g.h)));
+    if (x > gap && x + w + 2 > max_w) {
+      x = gap;
+      y += shelf + gap;
+      shelf = 0;
+    }
+    at.push_back({x, y});
+    x += w + 2 + gap;
+    width = std::max(width, x);
+    shelf = std::max(shelf, label + it.g.h + 2);
+  }
+  int height = y + shelf + gap;
+  int light = 0, dark = 0;
+  extremes(dac, light, dark);
+  // A neutral dark grey background if the palette has one.
+  int back = dark, best = 1 << 30;
+  for (int n = 0; n < 256; ++n) {
+    int r = dac[static_cast<size_t>(3 * n)], g = dac[static_cast<size_t>(3 * n + 1)], b = dac[static_cast<size_t>(3 * n + 2)];
+    int d = (r - 12) * (r - 12) + (g - 12) * (g - 12) + (b - 14) * (b - 14) + 4 * (std::abs(r - g) + std::abs(g - b));
+    if (d < best) {
+      best = d;
+      back = n;
+    }
+  }
+  pack::Pic sheet(width, height, static_cast<uint8_t>(back));
+  for (size_t i = 0; i < items.size(); ++i) {
+    const Grh& g = items[i].g;
+    int px = at[i].x, py = at[i].y;
+    pack::small_text(sheet, px, py, items[i].name + " " + std::to_string(g.w) + "x" + std::to_string(g.h), light);
+    pack::frame(sheet, px, py + label, g.w + 2, g.h + 2, light);
+    for (int yy = 0; yy < g.h; ++yy)
+      for (int xx = 0; xx < g.w; ++xx)
+        sheet.set(px + 1 + xx, py + label + 1 + yy, g.px[static_cast<size_t>(yy) * static_cast<size_t>(g.w) + static_cast<size_t>(xx)]);
+  }
+  if (!grht::write_png(args[1], sheet.w, sheet.h, sheet.px, dac, error)) return fail(error);
+  if (skipped) {
+    std::fprintf(stderr, "grhtool: %d file(s) could not be read and were left out\n", skipped);
+    return kFailed;
+  }
+  return 0;
+}
+
+// ---- screens ---------------------------------------------------------------------
+int run_screens(const std::vector<std::string>& in) {
+  std::vector<std::string> args = in;
+  std::string error, stray;
+  int zoom = 1;
+  if (!take_zoom(args, zoom, error)) return usage_error("screens", error);
+  if (has_stray_option(args, stray)) return usage_error("screens", "unknown option " + stray);
+  if (args.size() != 2) return usage_error("screens", "give a data directory and the directory to write to");
+  if (!grht::compose_screens(args[0], args[1], zoom, error)) return fail(error);
+  return 0;
+}
+
+const Command kCommands[] = {
+    {"info",
+     "usage: grhtool info FILE\n"
+     "Prints the width and height of a GRH picture, whether its 296 reserved\n"
+     "header bytes are used, and the palette entries its pixels use.\n",
+     run_info},
+    {"topng",
+     "usage: grhtool topng FILE OUT.png [--pal PAL] [--zoom N]\n"
+     "Writes the GRH picture FILE as an 8-bit indexed PNG whose 256 colours\n"
+     "come from PAL, by default the \"pal\" file beside FILE (6-bit values\n"
+     "scaled to 8 bits). Pixel values stay palette indices. Reserved header\n"
+     "bytes that are not zero travel in a PNG text chunk (\"GRH reserved\"),\n"
+     "so that frompng gives back the same file. --zoom N enlarges N times\n"
+     "(for looking only; no text chunk then).\n",
+     run_topng},
+    {"frompng",
+     "usage: grhtool frompng IN.png OUT.grh\n"
+     "Writes an indexed (palette) PNG as a GRH picture, keeping each pixel's\n"
+     "palette index; the PNG's own colours are not used. Refuses PNGs that are\n"
+     "not indexed and pictures too large for a GRH file (300 + width x height\n"
+     "must stay below 65,536). Reserved header bytes come from the PNG's\n"
+     "\"GRH reserved\" text chunk if it has one, else they are zero.\n",
+     run_frompng},
+    {"pal",
+     "usage: grhtool pal PAL OUT.png\n"
+     "Draws the 256 colours of the palette file PAL as a numbered swatch grid.\n",
+     run_pal},
+    {"sheet",
+     "usage: grhtool sheet DIR OUT.png\n"
+     "Draws every picture of a data directory (every .GRH file and newfonts)\n"
+     "with its name and size on one contact sheet, in the directory's \"pal\".\n"
+     "Files that cannot be read are named on standard error and left out\n"
+     "(exit code 1).\n",
+     run_sheet},
+    {"screens",
+     "usage: grhtool screens DIR OUTDIR [--zoom N]\n"
+     "Composes previews of the screens from the pictures of DIR the way the\n"
+     "program draws them (menu, mode selection, character selection, versus,\n"
+     "contest, hand-off) and writes them as PNG files into OUTDIR. The\n"
+     "palette animation is shown at one moment; the fighters of the previews\n"
+     "are fixed examples.\n",
+     run_screens},
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc < 2 || std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0 ||
+      std::strcmp(argv[1], "help") == 0) {
+    std::fputs(kTopHelp, argc < 2 ? stderr : stdout);
+    return argc < 2 ? kUsage : 0;
+  }
+  for (const Command& c : kCommands) {
+    if (std::strcmp(argv[1], c.name) != 0) continue;
+    std::vector<std::string> args(argv + 2, argv + argc);
+    for (const std::string& a : args)
+      if (a == "--help" || a == "-h") {
+        std::fputs(c.help, stdout);
+        return 0;
+      }
+    return c.run(args);
+  }
+  std::fprintf(stderr, "grhtool: unknown command \"%s\"\n%s", argv[1], kTopHelp);
+  return kUsage;
+}

@@ -1,0 +1,111 @@
+#!/bin/bash
+# Writes a PNG of every screen of fightfront into docs/images/screens: the
+# program itself runs headless from input scripts with snapshot items, on the
+# game's data pack (built by the datapack target into BUILD/data).
+#
+#   tools/screenshots/make-screenshots.sh [BUILD]        (default: build)
+#   tools/screenshots/make-screenshots.sh FIGHTFRONT STATE2PNG DATA OUTDIR
+#
+# The CMake target `screenshots` runs the second form with its own build.
+set -euo pipefail
+here=$(cd "$(dirname "$0")" && pwd)
+root=$(cd "$here/../.." && pwd)
+if [ $# -eq 4 ]; then
+  fightfront=$1 state2png=$2 data=$3 out=$4
+elif [ $# -le 1 ]; then
+  build=$(cd "${1:-$root/build}" && pwd)
+  fightfront=$build/fightfront
+  state2png=$build/tools/screenshots/state2png
+  data=$build/data out=$root/docs/images/screens
+else
+  sed -n '2,9s/^# \{0,1\}//p' "$0" >&2
+  exit 64
+fi
+for f in "$fightfront" "$state2png"; do
+  [ -x "$f" ] || { echo "make-screenshots: $f is missing: build it first" >&2; exit 1; }
+done
+[ -f "$data/data.dat" ] || { echo "make-screenshots: no data pack in $data: build the datapack target" >&2; exit 1; }
+data=$(cd "$data" && pwd)
+mkdir -p "$out"
+out=$(cd "$out" && pwd)
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+
+# Runs one session: $1 script name, $2 exit code wanted; the script on stdin.
+# Snapshot names in the script are written into the output folder.
+session() {
+  sed "s|snap |snap $out/|" >"$work/$1.txt"
+  local rc=0
+  "$fightfront" --data "$data" --video headless --no-sound --seed 1995 --input "$work/$1.txt" \
+    --state "$work/$1.vga" --max-ticks 5000 2>"$work/$1.err" || rc=$?
+  if [ "$rc" -ne "$2" ]; then
+    echo "make-screenshots: session $1 ended with exit code $rc:" >&2
+    cat "$work/$1.err" >&2
+    exit 1
+  fi
+}
+
+# Single play of four: the menu, the fighter count, two players choosing
+# (one done), the versus screen, and the hand-off left on the display.
+session single 0 <<'SCRIPT'
+6 snap menu.png
+10 s
+14 d
+18 d
+23 snap mode-single.png
+24 s
+28 s
+32 k
+36 d
+40 k
+47 snap select-single.png
+48 s
+110 snap versus-single.png
+120 enter
+SCRIPT
+"$state2png" "$work/single.vga" "$out/handoff.png"
+
+# Group play, two groups of two: group 1 fills, player 3's cursor is moved
+# off it; then the versus screen of the groups.
+session group 0 <<'SCRIPT'
+4 s
+8 x
+13 snap mode-group.png
+14 s
+18 s
+22 k
+26 kp5
+30 s
+34 s
+38 k
+42 k
+46 kp5
+53 snap select-group.png
+54 kp5
+120 snap versus-group.png
+130 enter
+SCRIPT
+
+# Contest, one row of ten: the number of contestants, the board while the
+# third contestant picks, the final board with the computer's fill.
+session contest 2 <<'SCRIPT'
+4 s
+8 w
+13 snap mode-contest.png
+14 s
+18 d
+22 d
+26 d
+31 snap contest-count.png
+32 s
+36 s
+40 d
+44 k
+51 snap contest-pick.png
+52 a
+56 kp5
+60 s
+70 snap contest-board.png
+SCRIPT
+
+ls "$out"/*.png | sed "s|^$root/||"
