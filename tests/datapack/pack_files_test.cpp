@@ -230,14 +230,14 @@ uint64_t checksum(const std::string& dir) {
 }
 
 // Changed on purpose only, when the pack is redrawn.
-constexpr uint64_t kPackChecksum = 0x0ULL;
+constexpr uint64_t kPackChecksum = 0x010ff473e4830a9eULL;
 
 TEST_F(PackFiles, ChecksumIsPinned) {
   uint64_t h = checksum(pack().dir());
   char hex[32];
   std::snprintf(hex, sizeof hex, "0x%016" PRIx64, h);
   EXPECT_EQ(h, kPackChecksum) << "pack checksum is now " << hex;
-  packtest::Run printed = packtest::run({packtest::datapack_binary(), "--checksum"});
+  packtest::Outcome printed = packtest::run({packtest::datapack_binary(), "--checksum"});
   EXPECT_EQ(printed.code, 0);
   EXPECT_EQ("0x" + printed.out, std::string(hex) + "\n");
 }
@@ -255,12 +255,12 @@ TEST_F(PackFiles, EveryRunWritesTheSameBytes) {
 TEST(DatapackProgram, ReportsAnUnwritableDirectoryAndBadArguments) {
   std::string dir = packtest::make_temp_dir();
   packtest::spit(dir + "/file", "x");
-  packtest::Run r = packtest::run({packtest::datapack_binary(), dir + "/file/sub"});
+  packtest::Outcome r = packtest::run({packtest::datapack_binary(), dir + "/file/sub"});
   EXPECT_EQ(r.code, 1);
   EXPECT_NE(r.err.find(dir + "/file/sub"), std::string::npos) << r.err;
   EXPECT_EQ(packtest::run({packtest::datapack_binary()}).code, 2);
   EXPECT_EQ(packtest::run({packtest::datapack_binary(), "--nonsense"}).code, 2);
-  packtest::Run help = packtest::run({packtest::datapack_binary(), "--help"});
+  packtest::Outcome help = packtest::run({packtest::datapack_binary(), "--help"});
   EXPECT_EQ(help.code, 0);
   EXPECT_NE(help.out.find("usage: datapack OUTDIR"), std::string::npos);
   std::filesystem::remove_all(dir);

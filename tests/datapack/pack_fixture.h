@@ -24,7 +24,7 @@ namespace packtest {
 inline const char* datapack_binary() { return DATAPACK_BINARY; }
 inline const char* grhtool_binary() { return GRHTOOL_BINARY; }
 
-struct Run {
+struct Outcome {
   int code = -1;
   std::string out, err;
 };
@@ -49,8 +49,8 @@ inline std::string make_temp_dir() {
 
 // Runs a program with arguments, no shell; standard output and error go to
 // temporary files read back afterwards.
-inline Run run(const std::vector<std::string>& argv) {
-  Run r;
+inline Outcome run(const std::vector<std::string>& argv) {
+  Outcome r;
   std::string dir = make_temp_dir();
   std::string out = dir + "/out", err = dir + "/err";
   pid_t pid = fork();
@@ -139,7 +139,7 @@ class Pack {
   Pack() {
     root_ = make_temp_dir();
     dir_ = root_ + "/pack";  // datapack creates it
-    Run r = run({datapack_binary(), dir_});
+    Outcome r = run({datapack_binary(), dir_});
     ok_ = r.code == 0;
     message_ = r.err;
     pal_ = bytes("pal");

@@ -40,7 +40,7 @@ void tread_plate(Pic& t, int x0, int y0) {
   // Rivets.
   for (int ry : {y0 + 3, y0 + 20})
     for (int rx : {x0 + 3, x0 + 35}) {
-      t.set(rx, ry, bg(6));
+      t.set(rx, ry, bg(5));
       t.set(rx + 1, ry, bg(4));
       t.set(rx, ry + 1, bg(4));
       t.set(rx + 1, ry + 1, bg(0));

@@ -41,12 +41,12 @@ void stroke(Pic& fig, int x0, int y0, int x1, int y1, int r, int c) { thick_line
 // A leg: thigh and shin two pixels wide with the shadow on the back edge,
 // then the foot.
 void leg(Pic& fig, int hx, int kx, int ky, int fx, int light, int dark, int foot) {
-  for (int dx = 0; dx < 3; ++dx) {
-    line(fig, hx + dx - 1, 16, kx + dx - 1, ky, dx == 0 ? dark : light);
-    line(fig, kx + dx - 1, ky, fx + dx - 1, 22, dx == 0 ? dark : light);
-  }
+  thick_line(fig, hx, 16, kx, ky, 1, light);
+  thick_line(fig, kx, ky, fx, 21, 1, light);
+  line(fig, hx - 1, 17, kx - 1, ky, dark);
+  line(fig, kx - 1, ky, fx - 1, 21, dark);
+  hline(fig, fx - 1, fx + 2, 22, foot);
   hline(fig, fx - 1, fx + 2, 23, foot);
-  hline(fig, fx - 1, fx + 2, 24, kFixInk);
 }
 
 Pic walk_frame(const Pose& ps) {
@@ -565,24 +565,33 @@ void paint_head(Pic& sheet, int ox, int oy, int c) {
   put(cx + 2, cy, eye);
   if (c == 11) put(cx, cy, kCycle + 4);
   put(cx + 3, cy + 2, f.skin + 4);
-  // Hair.
+  // Hair: the head's rows 0..2 and its back (left) side.
   const int h0 = hair(f.hair_ramp, 0), h1 = hair(f.hair_ramp, 1), h2 = hair(f.hair_ramp, 2);
+  auto cap = [&](int rows, bool back) {
+    for (int y = cy - 4; y < cy - 4 + rows; ++y)
+      for (int x = cx - 3; x <= cx + 3; ++x)
+        if (in_ellipse(x, y, cx, cy, 3, 4) || y == cy - 4) put(x, y, x > cx + 1 ? h2 : (y == cy - 4 ? h1 : h0));
+    if (back)
+      for (int y = cy - 1; y <= cy + 1; ++y) put(cx - 3, y, h2), put(cx - 2, y, h1);
+  };
   switch (f.hair) {
     case HairStyle::kShort:
+      cap(3, true);
+      break;
     case HairStyle::kDreads:
+      cap(2, true);
+      for (int y = cy - 1; y < cy + 6; ++y) put(cx - 4, y, y % 2 ? h1 : h2);
+      break;
     case HairStyle::kPonytail:
-      for (int x = cx - 3; x <= cx + 3; ++x) put(x, cy - 4, h1), put(x, cy - 3, x < cx + 2 ? h0 : h2);
-      put(cx - 3, cy - 2, h1);
-      put(cx - 3, cy - 1, h2);
+      cap(3, true);
       break;
     case HairStyle::kCrew:
-      for (int x = cx - 2; x <= cx + 2; ++x) put(x, cy - 4, h1);
+      cap(2, false);
       break;
     case HairStyle::kBuns:
-      for (int x = cx - 3; x <= cx + 2; ++x) put(x, cy - 4, h1), put(x, cy - 3, h0);
-      fill_ellipse(h, cx - 3, cy - 5, 1, 1, h1), fill_ellipse(sil, cx - 3, cy - 5, 1, 1, 1);
-      fill_ellipse(h, cx + 2, cy - 5, 1, 1, h1), fill_ellipse(sil, cx + 2, cy - 5, 1, 1, 1);
-      put(cx - 3, cy - 2, h2);
+      cap(3, true);
+      put(cx - 4, cy - 4, h1), put(cx - 4, cy - 3, h2), put(cx - 5, cy - 3, h1);
+      put(cx + 3, cy - 4, h1), put(cx + 4, cy - 4, h2), put(cx + 4, cy - 3, h2);
       break;
     case HairStyle::kMask:
       for (int y = cy - 4; y <= cy + 4; ++y)
@@ -592,14 +601,16 @@ void paint_head(Pic& sheet, int ox, int oy, int c) {
       put(cx - 5, cy + 1, cloth(kGreen, 2));
       break;
     case HairStyle::kSpiky:
-      for (int x = cx - 3; x <= cx + 3; ++x) put(x, cy - 4, h1), put(x, cy - 3, h0);
-      for (int s = 0; s < 4; ++s) put(cx - 3 + 2 * s, cy - 5, h1), put(cx - 4 + 2 * s, cy - 6 + (s % 2), h0);
-      put(cx - 3, cy - 2, h2);
+      cap(3, true);
+      for (int x = cx - 3; x <= cx + 3; x += 2) put(x, cy - 4, h0);
+      put(cx - 4, cy - 3, h1);
+      put(cx + 4, cy - 3, h1);
       break;
     case HairStyle::kBald:
       put(cx - 1, cy - 3, f.skin);
       put(cx + 1, cy + 3, h1);
       put(cx + 2, cy + 3, h1);
+      put(cx + 2, cy + 4, h1);
       break;
     case HairStyle::kHood:
       for (int y = cy - 5; y <= cy - 2; ++y)
@@ -609,16 +620,18 @@ void paint_head(Pic& sheet, int ox, int oy, int c) {
       put(cx + 2, cy, h0);
       break;
     case HairStyle::kMohawk:
-      for (int y = cy - 7; y <= cy - 3; ++y) put(cx, y, h1), put(cx - 1, y, h0);
-      put(cx + 1, cy - 6, h2);
-      put(cx + 1, cy - 5, h2);
+      for (int y = cy - 4; y <= cy - 1; ++y) put(cx, y, h1), put(cx - 1, y, h0);
+      put(cx + 1, cy - 4, h2);
+      put(cx - 2, cy - 4, h1);
       break;
     case HairStyle::kCrest:
-      for (int x = cx - 3; x <= cx + 3; ++x) put(x, cy - 3, kMetal + 1);
-      put(cx - 3, cy - 4, kMetal);
-      put(cx - 4, cy - 5, kMetal);
-      put(cx + 3, cy - 4, kMetal + 1);
-      put(cx + 4, cy - 5, kMetal + 1);
+      for (int y = cy - 4; y <= cy - 1; ++y)
+        for (int x = cx - 3; x <= cx + 3; ++x)
+          if (in_ellipse(x, y, cx, cy, 3, 4) || y == cy - 4) put(x, y, kMetal + (x > cx + 1 ? 2 : 1));
+      put(cx - 3, cy, kMetal + 1);
+      put(cx - 3, cy + 1, kMetal + 2);
+      put(cx, cy - 4, kMetal);
+      put(cx, cy - 2, kCycle + 3);
       break;
   }
   if (f.band && f.hair == HairStyle::kShort) {

@@ -177,6 +177,9 @@ int run_topng(const std::vector<std::string>& in) {
   if (!grht::read_grh(args[0], g, error)) return fail(error);
   if (g.w == 0 || g.h == 0) return fail(args[0] + ": empty picture (" + std::to_string(g.w) + " x " +
                                         std::to_string(g.h) + "), nothing to write");
+  if (static_cast<long>(g.w) * zoom > 65535 || static_cast<long>(g.h) * zoom > 65535)
+    return fail(args[0] + ": " + std::to_string(g.w) + " x " + std::to_string(g.h) + " is too large to zoom " +
+                std::to_string(zoom) + " times (a PNG side stays below 65,536)");
   std::array<uint8_t, 768> dac{};
   if (!palette_for(args[0], pal, dac, error)) return fail(error);
   if (!grht::write_png(args[1], g.w * zoom, g.h * zoom, zoom == 1 ? g.px : zoomed(g.px, g.w, g.h, zoom), dac, error))
