@@ -1,6 +1,8 @@
 // GRH picture files (a picture buffer written whole) and the bitmap font.
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 
 #include "fightlib.h"
 
@@ -12,8 +14,10 @@ namespace {
 // 65,536, so a header announcing more is no GRH picture.
 constexpr uint32_t kLargestPicture = 65535;
 
-// The file the program could not use: its name, no line end, then a key.
-void refuse(const char* filename) {
+// The file the program could not use: its name on the console, no line end,
+// then a key, as the DOS program did; standard error also says why.
+void refuse(const char* filename, const char* why) {
+  std::fprintf(stderr, "fightfront: %s: %s\n", filename, why);
   emu::console_printf("%s", filename);
   emu::getch();
 }
@@ -27,13 +31,13 @@ void refuse(const char* filename) {
 void load(const char* filename, uint8_t* pic) {
   std::FILE* f = emu::dos_fopen(filename, "rb");
   if (f == nullptr) {
-    refuse(filename);
+    refuse(filename, std::strerror(errno));
     return;
   }
   uint8_t size[4];
   if (std::fread(size, 1, sizeof size, f) != sizeof size) {
     std::fclose(f);
-    refuse(filename);
+    refuse(filename, "shorter than a picture header, not read");
     return;
   }
   const uint32_t width = uint32_t{size[0]} << 8 | size[1];
@@ -42,7 +46,7 @@ void load(const char* filename, uint8_t* pic) {
   const uint32_t room = pic == nullptr ? 4 : emu::block_room(pic);
   if (bytes > kLargestPicture || (room != 0 && bytes > room)) {
     std::fclose(f);
-    refuse(filename);
+    refuse(filename, "its header announces a picture larger than its buffer, not read");
     return;
   }
   if (std::fseek(f, 0, SEEK_SET) == 0) std::fread(pic, 1, static_cast<size_t>(bytes), f);
