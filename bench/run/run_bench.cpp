@@ -11,25 +11,13 @@
 
 #include <memory>
 
+#include "bench_runs.h"
 #include "program.h"
 
 namespace {
 
-const std::string& data_dir() {
-  static std::unique_ptr<ffprog::TempDir> fixture;
-  static std::string dir = [] {
-    if (const char* env = std::getenv("FIGHTFRONT_BENCH_DATA")) return std::string(env);
-    if (ffprog::file_exists(std::string(FIGHTFRONT_DATA_DIR) + "/data.dat")) return std::string(FIGHTFRONT_DATA_DIR);
-    fixture = std::make_unique<ffprog::TempDir>();
-    ffprog::write_fixture_pack(fixture->path());
-    return fixture->path();
-  }();
-  return dir;
-}
-
-double cpu_ms(const rusage& u) {
-  return (u.ru_utime.tv_sec + u.ru_stime.tv_sec) * 1e3 + (u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e3;
-}
+using benchruns::cpu_ms;
+using benchruns::data_dir;
 
 void report(benchmark::State& state, double wall, double cpu, long maxrss_kib, int runs) {
   state.counters["wall_ms"] = wall / runs;
