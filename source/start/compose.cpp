@@ -46,10 +46,10 @@ void changecol(int16_t x, int16_t y, int16_t x2, int16_t y2, int16_t oc, int16_t
   if (oc < 0 || oc > 255) return;
   uint8_t* pixels = virscn + kHeaderBytes;
   const uint8_t to = static_cast<uint8_t>(nc & 0xFF);
-  for (int16_t r = y; r <= y2; ++r) {
+  for (int32_t r = y; r <= y2; ++r) {
     if (r < 0 || r > 199) continue;  // the screens keep inside; never leave the buffer
     uint8_t* row = pixels + ymode[r];
-    for (int16_t c = x; c <= x2; ++c) {
+    for (int32_t c = x; c <= x2; ++c) {
       if (c < 0 || c > 319) continue;
       if (row[c] == oc) row[c] = to;
     }
@@ -75,9 +75,12 @@ void makebox(int16_t x1, int16_t x2, int16_t y1, int16_t y2) {
 
 void Put_Man(int16_t x, int16_t y, int16_t ex, int16_t act) {
   // act1 holds walking frames 1..3 only, the tables 11 characters and 3 players.
-  if (act < 1 || act > 3 || ex < 0 || ex > 2) return;
+  if (act < 1 || act > 3 || ex < 0 || ex > 2 || mans[ex] < 1 || mans[ex] > 11) {
+    addput = 0;
+    invput = 0;
+    return;
+  }
   const int k = mans[ex] - 1;
-  if (k < 0 || k > 10) return;
   const Character& ch = man[k];
   for (int j = 0; j <= 8; ++j) set_loaded_colour(151 + 10 * ex + j, ch.color[j]);
   if (ch.head >= 1 && ch.head <= 55) set_loaded_colour(160 + 10 * ex, hair[ch.head - 1]);

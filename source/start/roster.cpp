@@ -231,8 +231,17 @@ void LoadData() {
     reader.hair = i + 1;
     if (!read_word()) fail("the file ends after %d hair numbers; %d are needed after the end label", i, kHairs);
     const int32_t value = word_value("");
-    if (value < 1 || value > 255) fail("colour %s is outside 1 to 255", shown_word());
+    if (value < -32768 || value > 32767) fail("%s does not fit in 16 bits", shown_word());
     hair[i] = static_cast<int16_t>(value);
+  }
+  // A hair number must name a palette entry only where a record uses it:
+  // the DOS program never looked at the others.
+  for (int k = 0; k < count; ++k) {
+    const int h = man[k].head;
+    if (hair[h - 1] < 1 || hair[h - 1] > 255) {
+      reader.hair = h;
+      fail("colour %d is outside 1 to 255 (the hair of record %d)", hair[h - 1], k + 1);
+    }
   }
   std::fclose(reader.file);
   reader.file = nullptr;

@@ -149,6 +149,52 @@ void expect_mode_screen(const std::vector<uint8_t>& snap, const Choices& c) {
   }
 }
 
+// The same screen whole: the fixture's mode.grh over the tiled background,
+// the two inactive areas dimmed (columns 36..103 98 -> 118, 105..280
+// 34 -> 35, 36..280 15 -> 13) and the active value's cell 34 -> 31.
+void expect_whole_mode_screen(const std::vector<uint8_t>& snap, const Choices& c) {
+  std::vector<uint8_t> s(64000);
+  auto at = [&](int x, int y) -> uint8_t& { return s[static_cast<size_t>(y * 320 + x)]; };
+  auto fill = [&](int x0, int y0, int w, int h, int colour) {
+    for (int y = y0; y < y0 + h; ++y)
+      for (int x = x0; x < x0 + w; ++x) at(x, y) = static_cast<uint8_t>(colour);
+  };
+  auto recolour = [&](int x0, int y0, int x1, int y1, int oc, int nc) {
+    for (int y = y0; y <= y1; ++y)
+      for (int x = x0; x <= x1; ++x)
+        if (at(x, y) == oc) at(x, y) = static_cast<uint8_t>(nc);
+  };
+  for (int y = 0; y < 200; ++y)
+    for (int x = 0; x < 320; ++x) at(x, y) = x % 80 == 0 && y % 50 == 0 ? fx::kTileCorner : fx::kTile;
+  fill(36, 40, 68, 20, 98);
+  fill(36, 80, 68, 70, 98);
+  fill(36, 170, 68, 15, 98);
+  for (int n = 2; n <= 8; ++n) {
+    fill(66 + 24 * n, 54, 15, 13, 34);
+    at(73 + 24 * n, 60) = 15;
+  }
+  for (int g = 1; g <= 5; ++g) {
+    fill(128, 55 + 18 * g, 130, 18, 34);
+    fill(150, 60 + 18 * g, 40, 5, 15);
+  }
+  for (int v = 1; v <= 2; ++v) {
+    fill(24 + 90 * v, 168, 67, 18, 34);
+    fill(40 + 90 * v, 174, 20, 5, 15);
+  }
+  const int areas[3][2] = {{36, 67}, {69, 164}, {166, 188}};
+  for (int a = 0; a < 3; ++a) {
+    if (a + 1 == c.pmode) continue;
+    recolour(36, areas[a][0], 103, areas[a][1], 98, 118);
+    recolour(105, areas[a][0], 280, areas[a][1], 34, 35);
+    recolour(36, areas[a][0], 280, areas[a][1], 15, 13);
+  }
+  if (c.pmode == 1) recolour(66 + 24 * c.pno, 54, 80 + 24 * c.pno, 66, 34, 31);
+  if (c.pmode == 2) recolour(128, 55 + 18 * c.pgm, 257, 72 + 18 * c.pgm, 34, 31);
+  if (c.pmode == 3) recolour(24 + 90 * c.pcm, 168, 90 + 90 * c.pcm, 185, 34, 31);
+  for (int i = 0; i < 64000; ++i)
+    ASSERT_EQ(snap[static_cast<size_t>(i)], s[static_cast<size_t>(i)]) << "pixel (" << i % 320 << ", " << i / 320 << ")";
+}
+
 Choices mode(int pmode, int pno, int pgm, int pgn, int pcm) {
   Choices c;
   c.pmode = pmode;
@@ -203,6 +249,7 @@ TEST_F(Screens, ModeCursorRunsThroughSevenPositionsAndWraps) {
     ++seed;
     expect_record(run(s, seed), c, seed);
     expect_mode_screen(snapshot(file("mode.vga")), c);
+    expect_whole_mode_screen(snapshot(file("mode.vga")), c);
   }
 }
 
@@ -459,6 +506,130 @@ TEST_F(Screens, GroupLayoutsOfThreeAndFourNeverClose) {
   }
 }
 
+// A column of the character screen as a frame shows it.
+struct Column {
+  int state = 0;     // player[p]; -1: no panel (no more players may join)
+  int mans = 0;
+  int cursor = 1;    // group[p]
+  std::array<bool, 4> open{true, true, true, true};
+};
+
+// The whole character screen, worked out from the rules: the tiled
+// background, the heading at (128, 0), the column captions at y 16, each
+// column's panel at (107p, 32); choosing a character, the face at
+// (107p + 53, 35) and the walking figure with its head at (107p + 9, 45);
+// choosing a group, closed rows 15 -> 12 and the cursor's row 108 -> 106.
+// The walking frame depends on how many frames have passed, so each figure
+// may show any of the three.
+void expect_choose_screen(const std::vector<uint8_t>& snap, const std::array<Column, 3>& cols) {
+  constexpr int kFaces[11] = {1, 2, 3, 8, 10, 9, 4, 7, 5, 11, 6};
+  constexpr int kHeads[11] = {1, 2, 3, 8, 4, 6, 5, 7, 9, 10, 11};
+  std::vector<uint8_t> s(64000);
+  std::vector<bool> figure(64000, false);
+  auto at = [&](int x, int y) -> uint8_t& { return s[static_cast<size_t>(y * 320 + x)]; };
+  auto fill = [&](int x0, int y0, int w, int h, int c) {
+    for (int y = y0; y < y0 + h; ++y)
+      for (int x = x0; x < x0 + w; ++x) at(x, y) = static_cast<uint8_t>(c);
+  };
+  for (int y = 0; y < 200; ++y)
+    for (int x = 0; x < 320; ++x) at(x, y) = x % 80 == 0 && y % 50 == 0 ? fx::kTileCorner : fx::kTile;
+  fill(128, 0, 64, 14, fx::kHeading);
+  for (int p = 0; p < 3; ++p) fill(21 + 106 * p, 17, 64, 13, fx::kPlayerCaption + p);  // row 0 of a strip blank
+  for (int p = 0; p < 3; ++p) {
+    const Column& col = cols[static_cast<size_t>(p)];
+    const int cx = 107 * p;
+    switch (col.state) {
+      case 0: fill(cx, 32, 106, 168, fx::kKeyPanel + p + 1); break;
+      case 1: {
+        fill(cx, 32, 106, 168, fx::kSuperPanel + col.mans);
+        const int f = kFaces[col.mans - 1];
+        fill(cx + 53, 35, 50, f >= 7 ? 49 : 50, fx::kFace + f);  // the fixture's FACE.GRH has 99 rows
+        for (int y = 45; y < 70; ++y)
+          for (int x = cx + 9; x < cx + 34; ++x) figure[static_cast<size_t>(y * 320 + x)] = true;
+        break;
+      }
+      case 2:
+        fill(cx, 32, 106, 168, fx::kGroupPanel);
+        for (int g = 1; g <= 4; ++g) {
+          const int top = 82 + 17 * (g - 1);
+          const int text = col.open[static_cast<size_t>(g - 1)] ? 15 : 12;
+          fill(cx + 21, top, 64, 15, g == col.cursor ? 106 : 108);
+          fill(cx + 30, top + 5, 30, 5, text);
+          at(cx + 21, top) = at(cx + 84, top) = at(cx + 21, top + 14) = at(cx + 84, top + 14) = static_cast<uint8_t>(text);
+          at(cx + 20, top + 7) = at(cx + 85, top + 7) = at(cx + 40, top + 15) = 15;  // outside the row
+          at(cx + 20, top + 3) = at(cx + 85, top + 3) = at(cx + 45, top + 15) = 108;
+        }
+        break;
+      case 3: fill(cx, 32, 106, 168, fx::kEndPanel); break;
+      default: break;
+    }
+  }
+  for (int i = 0; i < 64000; ++i) {
+    if (figure[static_cast<size_t>(i)]) continue;
+    ASSERT_EQ(snap[static_cast<size_t>(i)], s[static_cast<size_t>(i)]) << "pixel (" << i % 320 << ", " << i / 320 << ")";
+  }
+  // The figures: frame pixels shifted into the player's colour block, the
+  // head (17 x 12, unshifted) over its top-left corner.
+  for (int p = 0; p < 3; ++p) {
+    const Column& col = cols[static_cast<size_t>(p)];
+    if (col.state != 1) continue;
+    bool some = false;
+    for (int f = 1; f <= 3 && !some; ++f) {
+      bool all = true;
+      for (int y = 0; y < 25 && all; ++y)
+        for (int x = 0; x < 25 && all; ++x) {
+          const int want = x < 17 && y < 12 ? fx::kHead + kHeads[col.mans - 1] : fx::act_pixel(f, x, y) + 10 * p;
+          all = pixel(snap, 107 * p + 9 + x, 45 + y) == want;
+        }
+      some = all;
+    }
+    EXPECT_TRUE(some) << "walking figure of column " << p;
+  }
+}
+
+TEST_F(Screens, CharacterScreenFramesPixelForPixel) {
+  Script s;
+  s.keys("s x s");                                  // group play, layout 1
+  s.keys("s k kp5").snap_next(file("joined.vga"));  // characters 1, 2, 3
+  s.keys("s s k").snap_next(file("groups.vga"));    // P1 in group 1, P2 choosing
+  s.keys("k kp5");                                  // P2 in group 1, now full; P3 choosing
+  s.wait(2).snap(file("forced.vga")).wait(2);       // P3 moved off group 1
+  s.keys("kp5");
+  end_versus(s);
+  const uint32_t seed = 5150;
+  Choices c = mode(2, 2, 1, 2, 1);
+  c.player = {3, 3, 3};
+  c.mans = {1, 2, 3};
+  c.group = {1, 1, 2};
+  expect_record(run(s, seed), c, seed);
+
+  const std::array<bool, 4> layout{true, true, false, false};
+  {
+    SCOPED_TRACE("joined");
+    expect_choose_screen(snapshot(file("joined.vga")), {Column{1, 1}, Column{1, 2}, Column{1, 3}});
+  }
+  {
+    SCOPED_TRACE("groups");
+    expect_choose_screen(snapshot(file("groups.vga")), {Column{3, 1}, Column{2, 2, 1, layout}, Column{1, 3}});
+  }
+  {
+    SCOPED_TRACE("forced");
+    expect_choose_screen(snapshot(file("forced.vga")),
+                         {Column{3, 1}, Column{3, 2}, Column{2, 3, 2, {false, true, false, false}}});
+  }
+
+  // Single play of two: once two have joined, the third column stays bare.
+  Script t;
+  t.keys("s enter").keys("k s").snap_next(file("two.vga")).keys("k s");
+  end_versus(t);
+  Choices d;
+  d.player = {3, 3, 0};
+  d.mans = {2, 1, 0};
+  expect_record(run(t, seed), d, seed);
+  SCOPED_TRACE("two");
+  expect_choose_screen(snapshot(file("two.vga")), {Column{1, 2}, Column{1, 1}, Column{-1}});
+}
+
 // ---- Contest ------------------------------------------------------------------
 
 int slot_x(int pcm, int k) { return pcm == 1 ? 113 + 20 * k : 113 + 70 * (k / 3) + 20 * (k % 3); }
@@ -531,6 +702,67 @@ TEST_F(Screens, ContestBothVariantsWithOneSeveralAndAllContestants) {
     for (int k = 1; k <= mmn; ++k)
       EXPECT_EQ(pixel(count, 77 + 16 * (k - 1) + 3, 107), k == cc.cmn ? 106 : 108) << "box " << k;
     expect_board(snapshot(file("board.vga")), c, model::play(c, seed));
+  }
+}
+
+// The display a contest hands off, every pixel worked out from the rules:
+// the tiled background (the count picture is gone with the clearback before
+// the picking), the board at (108, 33), each slot's head at (x, 152) and its
+// label at (x + 3, 168) (" 1".."9", "10", " c" 14 colours lower), the "done"
+// panel at (0, 32), the hand-off caption at (120, 93) and the record.
+std::vector<uint8_t> contest_display(const Choices& c, const model::Outcome& o) {
+  constexpr int kHeads[11] = {1, 2, 3, 8, 4, 6, 5, 7, 9, 10, 11};
+  std::vector<uint8_t> s(64000);
+  auto at = [&](int x, int y) -> uint8_t& { return s[static_cast<size_t>(y * 320 + x)]; };
+  for (int y = 0; y < 200; ++y)
+    for (int x = 0; x < 320; ++x) at(x, y) = x % 80 == 0 && y % 50 == 0 ? fx::kTileCorner : fx::kTile;
+  for (int y = 33; y < 200; ++y)
+    for (int x = 108; x < 320; ++x) at(x, y) = c.pcm == 1 ? fx::kBoard1 : fx::kBoard2;
+  const int mmn = c.pcm == 1 ? 10 : 9;
+  for (int k = 0; k < mmn; ++k) {
+    const int x = slot_x(c.pcm, k);
+    for (int y = 152; y < 167; ++y)
+      for (int i = 0; i < 17; ++i) at(x + i, y) = static_cast<uint8_t>(fx::kHead + kHeads[o.mancon[k] - 1]);
+    const int n = o.concon[k];
+    const std::string label = n == 0 ? " c" : n == 10 ? "10" : " " + std::to_string(n);
+    const int shift = n == 0 ? -14 : 0;
+    for (size_t g = 0; g < label.size(); ++g) {
+      const int ch = static_cast<unsigned char>(label[g]);
+      if (ch < 33 || ch > 126) continue;  // the fixture font's blank cells
+      for (int gy = 0; gy < 7; ++gy)
+        for (int gx = 0; gx < 5; ++gx)
+          if ((gx + gy + ch) % 2 == 0) at(x + 3 + 5 * static_cast<int>(g) + gx, 168 + gy) = static_cast<uint8_t>(fx::kFont + shift);
+    }
+  }
+  for (int y = 32; y < 200; ++y)
+    for (int x = 0; x < 106; ++x) at(x, y) = fx::kEndPanel;
+  for (int y = 0; y < 14; ++y)
+    for (int x = 0; x < 80; ++x)
+      if (fx::hand_off_pixel(x, y)) at(120 + x, 93 + y) = fx::kHandOff;
+  for (const model::Pixel& p : model::record(c, o)) at(p.x, p.y) = static_cast<uint8_t>(p.value);
+  return s;
+}
+
+TEST_F(Screens, ContestHandsOffTheFinalBoardPixelForPixel) {
+  const ContestCase cases[] = {
+      {"variant 1, three", "w", "d d s", 3, "d s s a a s", {2, 3, 10}, 1},
+      {"variant 1, all ten", "w", "a s", 10, "s s s s s s s s s s", {1, 2, 3, 4, 5, 6, 7, 8, 9, 10}, 1},
+      {"variant 2, two", "w d", "l kp5", 2, "kp4 kp5 s", {10, 1}, 2},
+  };
+  uint32_t seed = 3100;
+  for (const ContestCase& cc : cases) {
+    SCOPED_TRACE(cc.name);
+    Script s;
+    s.keys("s").keys(cc.mode_keys).keys("s").keys(cc.count).keys(cc.picks);
+    Choices c = mode(3, 2, 1, 2, cc.pcm);
+    c.picks = cc.picked;
+    seed += 7;
+    const Played r = run(s, seed);
+    expect_record(r, c, seed);
+    ASSERT_EQ(r.state().size(), static_cast<size_t>(kStateBytes));
+    const std::vector<uint8_t> want = contest_display(c, model::play(c, seed));
+    for (int i = 0; i < 64000; ++i)
+      ASSERT_EQ(r.state()[static_cast<size_t>(i)], want[static_cast<size_t>(i)]) << "pixel (" << i % 320 << ", " << i / 320 << ")";
   }
 }
 

@@ -79,6 +79,13 @@ TEST_F(RosterTest, ThirtyOneRecordsAreReadAndKept) {
   EXPECT_EQ(hair[54], 154);
 }
 
+TEST_F(RosterTest, HairNumbersNoRecordUsesMayHoldAnything) {
+  // Eleven records use hair numbers 1 to 11; the rest are never looked at.
+  load(records(11) + "End\n" + hairs(11) + " 0 -5" + hairs(42));
+  EXPECT_EQ(hair[11], 0);
+  EXPECT_EQ(hair[12], -5);
+}
+
 TEST_F(RosterTest, OnlyACapitalEInTheFirstLabelEndsTheRecords) {
   // "Entry" ends the roster; a record whose first label is "entry" is a record,
   // and an "E..." word elsewhere in a record is just a label.
@@ -159,7 +166,8 @@ std::vector<BadRoster> bad_rosters() {
       {"file ends in a record", records(11).substr(0, records(11).size() - 10),
        "record 11: the file ends where the special 3 act 2 belongs"},
       {"hair word", records(11) + "End\n" + hairs(3) + " x" + hairs(51), "hair number 4: \"x\" where a number belongs"},
-      {"hair colour 0", records(11) + "End\n 0" + hairs(54), "hair number 1: colour 0 is outside 1 to 255"},
+      {"hair colour 0", records(11) + "End\n 0" + hairs(54), "hair number 1: colour 0 is outside 1 to 255 \\(the hair of record 1\\)"},
+      {"hair beyond 16 bits", records(11) + "End\n" + hairs(20) + " 70000" + hairs(34), "hair number 21: 70000 does not fit in 16 bits"},
   };
 }
 

@@ -278,8 +278,14 @@ inline void write_fixture_pack(const std::string& dir) {
   }
   Picture groups(106, 168, kGroupPanel);
   for (int g = 1; g <= 4; ++g) {
-    groups.rect(21, 50 + 17 * (g - 1), 64, 15, 108);
-    groups.rect(30, 55 + 17 * (g - 1), 30, 5, 15);
+    const int top = 50 + 17 * (g - 1);
+    groups.rect(21, top, 64, 15, 108);
+    groups.rect(30, top + 5, 30, 5, 15);
+    // Text in the row's corners, and text and row colour just outside it
+    // (beside it and in the gap below), so that its edges show.
+    groups.at(21, top) = groups.at(84, top) = groups.at(21, top + 14) = groups.at(84, top + 14) = 15;
+    groups.at(20, top + 7) = groups.at(85, top + 7) = groups.at(40, top + 15) = 15;
+    groups.at(20, top + 3) = groups.at(85, top + 3) = groups.at(45, top + 15) = 108;
   }
   groups.save(dir + "/cgroup.grh");
   Picture(106, 168, kEndPanel).save(dir + "/endc.grh");
