@@ -5,6 +5,8 @@
 #include <SDL.h>
 #include <benchmark/benchmark.h>
 
+#include <cstdlib>
+
 #include <algorithm>
 #include <cstdio>
 #include <vector>
@@ -65,7 +67,8 @@ void BM_MixSecondSilence(benchmark::State& state) {
 }
 BENCHMARK(BM_MixSecondSilence);
 
-// Clocked mode through the kit, on whatever device SDL opens (or none):
+// Clocked mode through the kit, on whatever device SDL opens (the dummy
+// driver on a machine without audio, see main):
 // 18 ticks, 10,875 samples, with three effects that last exactly as long.
 void BM_ClockedSecondThreeVoices(benchmark::State& state) {
   SBConfigure(true, true);
@@ -105,6 +108,9 @@ void PrintObtainedFormat() {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // Without a sound card the kit has no device; SDL's dummy driver stands in
+  // so that the mixing can still be measured. SDL_AUDIODRIVER, when set, wins.
+  ::setenv("SDL_AUDIODRIVER", "dummy", 0);
   PrintObtainedFormat();
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
