@@ -16,7 +16,6 @@
 
 namespace {
 
-using benchruns::cpu_ms;
 using benchruns::data_dir;
 
 void report(benchmark::State& state, double wall, double cpu, long maxrss_kib, int runs) {
@@ -37,22 +36,8 @@ void run_demo(benchmark::State& state, bool virtual_clock, bool sound) {
     opt.virtual_clock = false;
     opt.extra = {"--clock", "real"};
   }
-  double wall = 0, cpu = 0;
-  long maxrss = 0;
-  int runs = 0;
-  for (auto _ : state) {
-    const ffprog::RunResult r = prog.run(opt);
-    state.SetIterationTime(r.wall_ms / 1e3);
-    if (r.exit_code != 0) {
-      state.SkipWithError(("exit code " + std::to_string(r.exit_code) + ": " + r.err).c_str());
-      return;
-    }
-    wall += r.wall_ms;
-    cpu += cpu_ms(r.usage);
-    maxrss = std::max(maxrss, r.usage.ru_maxrss);
-    ++runs;
-  }
-  report(state, wall, cpu, maxrss, runs);
+  const benchruns::Totals t = benchruns::measure(state, prog, opt, 0);
+  if (t.runs > 0) report(state, t.wall_ms, t.cpu_ms, t.maxrss_kib, t.runs);
 }
 
 void IdleDemoVirtual(benchmark::State& state) { run_demo(state, true, false); }

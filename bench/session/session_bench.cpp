@@ -21,7 +21,6 @@
 
 namespace {
 
-using benchruns::cpu_ms;
 using benchruns::data_dir;
 
 void run_session(benchmark::State& state, const screens::Script& script, int want_exit) {
@@ -31,24 +30,11 @@ void run_session(benchmark::State& state, const screens::Script& script, int wan
   opt.script = script.text();
   opt.seed = 4711;
   opt.max_ticks = 20000;
-  double wall = 0, cpu = 0;
-  long maxrss = 0;
-  int runs = 0;
-  for (auto _ : state) {
-    const ffprog::RunResult r = prog.run(opt);
-    state.SetIterationTime(r.wall_ms / 1e3);
-    if (r.exit_code != want_exit) {
-      state.SkipWithError(("exit code " + std::to_string(r.exit_code) + ": " + r.err).c_str());
-      return;
-    }
-    wall += r.wall_ms;
-    cpu += cpu_ms(r.usage);
-    maxrss = std::max(maxrss, r.usage.ru_maxrss);
-    ++runs;
-  }
-  state.counters["wall_ms"] = wall / runs;
-  state.counters["cpu_ms"] = cpu / runs;
-  state.counters["maxrss_KiB"] = static_cast<double>(maxrss);
+  const benchruns::Totals t = benchruns::measure(state, prog, opt, want_exit);
+  if (t.runs == 0) return;
+  state.counters["wall_ms"] = t.wall_ms / t.runs;
+  state.counters["cpu_ms"] = t.cpu_ms / t.runs;
+  state.counters["maxrss_KiB"] = static_cast<double>(t.maxrss_kib);
 }
 
 void SinglePlaySession(benchmark::State& state) {

@@ -4,6 +4,9 @@
 
 #include <sys/resource.h>
 
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
 #include <cstdlib>
 #include <memory>
 #include <string>
@@ -29,6 +32,35 @@ inline const std::string& data_dir() {
 // User plus system time, in milliseconds.
 inline double cpu_ms(const rusage& u) {
   return (u.ru_utime.tv_sec + u.ru_stime.tv_sec) * 1e3 + (u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e3;
+}
+
+// Totals over the runs of one benchmark.
+struct Totals {
+  double wall_ms = 0;
+  double cpu_ms = 0;
+  long maxrss_kib = 0;  // the largest of the runs
+  int runs = 0;
+};
+
+// One fresh process per iteration, timed by its own wall clock; an
+// unexpected exit code ends the benchmark with an error (runs stays short).
+inline Totals measure(benchmark::State& state, ffprog::Program& prog, const ffprog::RunOptions& opt,
+                      int want_exit) {
+  Totals t;
+  for (auto _ : state) {
+    const ffprog::RunResult r = prog.run(opt);
+    state.SetIterationTime(r.wall_ms / 1e3);
+    if (r.exit_code != want_exit) {
+      state.SkipWithError(("exit code " + std::to_string(r.exit_code) + ": " + r.err).c_str());
+      t.runs = 0;
+      return t;
+    }
+    t.wall_ms += r.wall_ms;
+    t.cpu_ms += cpu_ms(r.usage);
+    t.maxrss_kib = std::max(t.maxrss_kib, r.usage.ru_maxrss);
+    ++t.runs;
+  }
+  return t;
 }
 
 }  // namespace benchruns
