@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "emu.h"
+#include "program.h"
 
 namespace {
 
@@ -18,19 +19,15 @@ class Machine : public ::testing::Test {
  protected:
   void SetUp() override {
     emu::reset_for_tests();
-    dir_ = std::filesystem::temp_directory_path() /
-           ("pc_core_" + std::to_string(getpid()) + "_" +
-            ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    std::filesystem::create_directories(dir_);
     old_ = std::filesystem::current_path();
-    std::filesystem::current_path(dir_);
+    std::filesystem::current_path(dir_.path());
   }
   void TearDown() override {
     std::filesystem::current_path(old_);
-    std::filesystem::remove_all(dir_);
     emu::reset_for_tests();
   }
-  std::filesystem::path dir_, old_;
+  ffprog::TempDir dir_;
+  std::filesystem::path old_;
 };
 
 TEST_F(Machine, DacWritesAutoIncrementAndWrapFrom255To0) {
