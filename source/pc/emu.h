@@ -90,6 +90,10 @@ uint64_t heap_in_use();
 // fopen for data files: for reading, the name is matched case-insensitively
 // in the current directory as DOS did; files written keep the given spelling.
 std::FILE* dos_fopen(const char* name, const char* mode);
+// Replaces `path` with `size` bytes in one piece: written under a temporary
+// name beside it, then renamed over it. On failure the old file is
+// as it was, no partial file is left, and errno says why.
+bool replace_file(const std::string& path, const void* data, size_t size);
 
 // ---- Console output --------------------------------------------------------
 void console_printf(const char* format, ...) __attribute__((format(printf, 1, 2)));

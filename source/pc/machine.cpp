@@ -108,18 +108,7 @@ void state_bytes(uint8_t out[kStateBytes]) {
 bool write_state_file(const std::string& path) {
   static uint8_t bytes[kStateBytes];
   state_bytes(bytes);
-  const std::string temp = path + ".tmp" + std::to_string(getpid());
-  std::FILE* f = std::fopen(temp.c_str(), "wb");
-  if (f == nullptr) return false;
-  const bool written = std::fwrite(bytes, 1, kStateBytes, f) == static_cast<size_t>(kStateBytes);
-  const bool closed = std::fclose(f) == 0;
-  if (!written || !closed || std::rename(temp.c_str(), path.c_str()) != 0) {
-    const int saved = errno;
-    std::remove(temp.c_str());
-    errno = saved;
-    return false;
-  }
-  return true;
+  return replace_file(path, bytes, kStateBytes);
 }
 
 void reset_for_tests() {

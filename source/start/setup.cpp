@@ -1,8 +1,6 @@
 // The match set-up: the globals that carry it through the screens, the key
 // tables, the two hand-offs through the display and the "Contest.dat" writer.
 
-#include <fcntl.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <array>
@@ -113,45 +111,6 @@ struct Text {
   }
 };
 
-// Writes all of `data` to `fd`; false with errno set on failure.
-bool write_all(int fd, const char* data, size_t size) {
-  while (size > 0) {
-    const ssize_t n = ::write(fd, data, size);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      return false;
-    }
-    data += n;
-    size -= static_cast<size_t>(n);
-  }
-  return true;
-}
-
-// The whole file under a temporary name beside it, then renamed over the
-// old one: a failure leaves the old file as it was and no partial file.
-bool replace_file(const char* name, const char* data, size_t size, int& error) {
-  char temp[64];
-  std::snprintf(temp, sizeof temp, "%s.%ld.tmp", name, static_cast<long>(::getpid()));
-  ::unlink(temp);  // a leftover of an earlier run that had our process id
-  const int fd = ::open(temp, O_WRONLY | O_CREAT | O_EXCL, 0666);
-  if (fd < 0) {
-    error = errno;
-    return false;
-  }
-  bool ok = write_all(fd, data, size) && ::fsync(fd) == 0;
-  if (!ok) error = errno;
-  if (::close(fd) != 0 && ok) {
-    ok = false;
-    error = errno;
-  }
-  if (ok && std::rename(temp, name) != 0) {
-    ok = false;
-    error = errno;
-  }
-  if (!ok) ::unlink(temp);
-  return ok;
-}
-
 }  // namespace
 
 void WriteContest() {
@@ -167,8 +126,8 @@ void WriteContest() {
   text.add("\r\n");
   text.add("%d", 1);
 
-  int error = 0;
-  if (!replace_file("Contest.dat", text.buf.data(), text.len, error)) {
+  if (!emu::replace_file("Contest.dat", text.buf.data(), text.len)) {
+    const int error = errno;
     Teardown();
     screen(3);
     std::fprintf(stderr, "fightfront: Contest.dat: cannot write the contest file: %s\n", std::strerror(error));

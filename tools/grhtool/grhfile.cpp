@@ -1,6 +1,5 @@
 #include "grhfile.h"
 
-#include <unistd.h>
 
 #include <algorithm>
 #include <cctype>
@@ -10,6 +9,7 @@
 #include <filesystem>
 #include <system_error>
 
+#include "emu.h"
 #include "png.h"
 
 namespace grht {
@@ -43,20 +43,9 @@ bool read_bytes(const std::string& path, size_t limit, std::vector<uint8_t>& out
 }
 
 bool write_whole(const std::string& path, const std::vector<uint8_t>& bytes, std::string& error) {
-  const std::string temp = path + ".tmp" + std::to_string(getpid());
-  std::FILE* f = std::fopen(temp.c_str(), "wb");
-  if (!f) {
-    error = path + ": cannot write: " + std::strerror(errno);
-    return false;
-  }
-  bool ok = std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
-  ok = std::fclose(f) == 0 && ok;
-  if (ok && std::rename(temp.c_str(), path.c_str()) != 0) ok = false;
-  if (!ok) {
-    std::remove(temp.c_str());
-    error = path + ": cannot write: " + std::strerror(errno);
-  }
-  return ok;
+  if (emu::replace_file(path, bytes.data(), bytes.size())) return true;
+  error = path + ": cannot write: " + std::strerror(errno);
+  return false;
 }
 
 uint32_t crc32(const uint8_t* p, size_t n) {
