@@ -86,10 +86,7 @@ void ChooseChar() {
 
       // f. Face and walking figure of the character under the cursor.
       if (player[p] == 1) {
-        const int f = faces[mans[p] - 1];
-        getm(static_cast<int16_t>(((f - 1) % 6) * 50), static_cast<int16_t>(((f - 1) / 6) * 50), 50, 50,
-             picture, face);
-        putm(static_cast<int16_t>(cx + 53), 35, picture, virscn, 256);
+        Put_Face(mans[p], static_cast<int16_t>(cx + 53), 35);
         Put_Man(static_cast<int16_t>(cx + 9), 45, static_cast<int16_t>(p),
                 static_cast<int16_t>(step < 4 ? step : 2));
       }

@@ -88,10 +88,7 @@ void ChooseCharcon() {
     fn[5] = static_cast<char>('a' + nowcm - 1);
     load(fn, picture);
     putm(0, 32, picture, virscn, 256);
-    const int f = faces[nowcm - 1];
-    getm(static_cast<int16_t>(((f - 1) % 6) * 50), static_cast<int16_t>(((f - 1) / 6) * 50), 50, 50, picture,
-         face);
-    putm(53, 35, picture, virscn, 256);
+    Put_Face(nowcm, 53, 35);
 
     ++step;
     if (step > 4) step = 1;

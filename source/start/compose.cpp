@@ -97,6 +97,13 @@ void Put_Man(int16_t x, int16_t y, int16_t ex, int16_t act) {
   invput = 0;
 }
 
+void Put_Face(int16_t c, int16_t x, int16_t y) {
+  if (c < 1 || c > 11) return;
+  const int16_t f = faces[c - 1];
+  getm(static_cast<int16_t>((f - 1) % 6 * 50), static_cast<int16_t>((f - 1) / 6 * 50), 50, 50, picture, face);
+  putm(x, y, picture, virscn, 256);
+}
+
 void Put_Man2(int16_t x, int16_t y, int16_t ex, int16_t act) {
   mans[0] = ex;
   Put_Man(x, y, 0, act);

@@ -65,6 +65,9 @@ void changecol(int16_t x, int16_t y, int16_t x2, int16_t y2, int16_t oc, int16_t
 void makebox(int16_t x1, int16_t x2, int16_t y1, int16_t y2);
 void Put_Man(int16_t x, int16_t y, int16_t ex, int16_t act);
 void Put_Man2(int16_t x, int16_t y, int16_t ex, int16_t act);
+// The 50 x 50 face of character c (FACE.GRH cell faces[c - 1]) drawn opaque
+// into virscn at (x, y); nothing for a character outside 1..11.
+void Put_Face(int16_t c, int16_t x, int16_t y);
 void paa();
 
 // ---- Screens --------------------------------------------------------------------

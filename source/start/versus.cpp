@@ -15,11 +15,7 @@ constexpr int16_t by2[7] = {75, 75, 75, 106, 106, 106, 106};
 
 // The 50 x 50 face of the character in slot i, opaque at (px, py).
 void draw_face(int16_t i, int16_t px, int16_t py) {
-  const int16_t c = cha[i];
-  if (c < 1 || c > 11) return;  // every slot holds a character by now
-  const int16_t f = faces[c - 1];
-  getm(static_cast<int16_t>((f - 1) % 6 * 50), static_cast<int16_t>((f - 1) / 6 * 50), 50, 50, picture, face);
-  putm(px, py, picture, virscn, 256);
+  Put_Face(cha[i], px, py);
 }
 
 // Under the face at X: the caption of the keyboard player controlling slot
