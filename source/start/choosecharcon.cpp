@@ -14,8 +14,6 @@ int16_t slot_x(int16_t k) {
 constexpr int16_t kSlotY = 152;
 constexpr int16_t kLabelY = 168;
 
-bool any_of(uint8_t k, const uint8_t keys[3]) { return k == keys[0] || k == keys[1] || k == keys[2]; }
-
 // The head of character c (17 x 15) onto the board in backgrd, colour 0 clear.
 void board_head(int16_t c, int16_t k) {
   const int h = heads[c - 1];
@@ -64,7 +62,7 @@ void ChooseCharcon() {
     const int16_t bx2 = static_cast<int16_t>((cmn - 1) * 16 + (cmn < 10 ? 92 : 100));
     changecol(bx, 100, bx2, 114, 108, 106);
     show_frame();
-  } while (!any_of(inkey, s));
+  } while (!any_player_key(inkey, s));
   playing_sound(2, 25);
   for (int i = 0; i < 3; ++i) paa();
 
@@ -95,7 +93,7 @@ void ChooseCharcon() {
     Put_Man2(9, 45, nowcm, static_cast<int16_t>(step < 4 ? step : 2));
 
     bool advance = false;
-    if (any_of(inkey, s)) {
+    if (any_player_key(inkey, s)) {
       cman[nowcm - 1] = who;
       ++who;
       if (who <= cmn) advance = true;
@@ -119,7 +117,7 @@ void ChooseCharcon() {
       wordfm(static_cast<int16_t>(slot_x(j) + 3), kLabelY, 0, stg, backgrd);
     }
 
-    if (any_of(inkey, a)) {
+    if (any_player_key(inkey, a)) {
       playing_sound(3, 25);
       do {
         --nowcm;
@@ -127,7 +125,7 @@ void ChooseCharcon() {
       } while (cman[nowcm - 1] != 0);
     }
 
-    if (any_of(inkey, d) || advance) {
+    if (any_player_key(inkey, d) || advance) {
       if (!advance) playing_sound(3, 25);
       do {
         ++nowcm;

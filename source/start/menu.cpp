@@ -10,10 +10,6 @@ namespace {
 
 constexpr int32_t kIdleTicks = 200;
 
-bool is_one_of(uint8_t key, const uint8_t table[3]) {
-  return key == table[0] || key == table[1] || key == table[2];
-}
-
 }  // namespace
 
 void MainMenu() {
@@ -31,15 +27,15 @@ void MainMenu() {
       return;
     }
 
-    if (is_one_of(inkey, x)) {
+    if (any_player_key(inkey, x)) {
       playing_sound(3, 25);
       choi = static_cast<int16_t>(choi + 1);
       if (choi > 3) choi = 1;
-    } else if (is_one_of(inkey, w)) {
+    } else if (any_player_key(inkey, w)) {
       playing_sound(3, 25);
       choi = static_cast<int16_t>(choi - 1);
       if (choi < 1) choi = 3;
-    } else if (inkey == 13 || is_one_of(inkey, s)) {
+    } else if (inkey == 13 || any_player_key(inkey, s)) {
       if (choi == 1) {
         playing_sound(2, 25);
         return;

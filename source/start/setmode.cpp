@@ -21,7 +21,7 @@ void dim(int16_t y1, int16_t y2) {
 // Number of groups of a layout.
 void setpgn() { pgn = pgm < 4 ? 2 : static_cast<int16_t>(pgm - 1); }
 
-bool accept_key(uint8_t k) { return k == 13 || k == s[0] || k == s[1] || k == s[2]; }
+bool accept_key(uint8_t k) { return k == 13 || any_player_key(k, s); }
 
 }  // namespace
 

@@ -43,6 +43,10 @@ extern int16_t groupman[5];
 
 // Key map, one entry per keyboard player: up, left, right, down, action, second.
 extern const uint8_t w[3], a[3], d[3], x[3], s[3], t[3];
+// The key belongs to one of the three players' entries of a key table.
+inline bool any_player_key(uint8_t key, const uint8_t table[3]) {
+  return key == table[0] || key == table[1] || key == table[2];
+}
 
 // Random draw scaled to 0..n - 1: rand() * n / 32768 with a 32-bit product.
 int16_t random_draw(int16_t n);
