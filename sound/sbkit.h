@@ -7,6 +7,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <cstdio>
 
 // Back-end settings, taken before SBSetUp: `enabled` false makes SBSetUp
 // fail (--no-sound). `clocked` true makes playback keep step with the
@@ -14,6 +15,9 @@
 // that many BIOS ticks of output, so a run under the virtual clock depends
 // on nothing but its input.
 void SBConfigure(bool enabled, bool clocked);
+// How LoadWave opens its files: std::fopen unless the program gives the
+// opener it uses for every data file (names matched whatever their case).
+void SBFileOpener(std::FILE* (*opener)(const char* name, const char* mode));
 void SBAdvanceTicks(int32_t ticks);
 
 int SBSetUp();  // non-zero when output could be prepared

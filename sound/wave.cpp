@@ -3,7 +3,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <filesystem>
 #include <string>
 
 #include "sbkit.h"
@@ -22,32 +21,8 @@ void ToSigned(uint8_t* samples, uint32_t n) {
   for (uint32_t i = 0; i < n; ++i) samples[i] = static_cast<uint8_t>(samples[i] - 128u);
 }
 
-bool SameNoCase(const std::string& a, const std::string& b) {
-  return a.size() == b.size() &&
-         std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-           const auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
-           return lower(x) == lower(y);
-         });
-}
-
-// The file as named, or else the one whose name matches it in any case, as
-// DOS found "B1.WAV" for "b1.wav".
-std::FILE* OpenDataFile(const char* name) {
-  if (std::FILE* f = std::fopen(name, "rb")) return f;
-  const std::filesystem::path wanted(name);
-  const std::string base = wanted.filename().string();
-  if (base.empty()) return nullptr;
-  const std::filesystem::path dir = wanted.has_parent_path() ? wanted.parent_path() : ".";
-  std::error_code ec;
-  std::filesystem::directory_iterator it(dir, ec), end;
-  std::string best;
-  for (; !ec && it != end; it.increment(ec)) {
-    const std::string entry = it->path().filename().string();
-    if (SameNoCase(entry, base) && (best.empty() || entry < best)) best = entry;
-  }
-  if (best.empty()) return nullptr;
-  return std::fopen((dir / best).string().c_str(), "rb");
-}
+// How data files are opened; the program passes its DOS-style opener.
+std::FILE* (*open_file)(const char*, const char*) = std::fopen;
 
 }  // namespace
 
@@ -90,8 +65,12 @@ int8_t* ParseWave(const uint8_t* bytes, size_t size, uint32_t* length) {
 
 }  // namespace sbmix
 
+void SBFileOpener(std::FILE* (*opener)(const char* name, const char* mode)) {
+  open_file = opener != nullptr ? opener : std::fopen;
+}
+
 int8_t* LoadWave(const char* wavefile, uint32_t* length) {
-  std::FILE* f = wavefile != nullptr ? OpenDataFile(wavefile) : nullptr;
+  std::FILE* f = wavefile != nullptr ? open_file(wavefile, "rb") : nullptr;
   if (f == nullptr) {
     if (length != nullptr) *length = 1;
     return nullptr;

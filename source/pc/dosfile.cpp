@@ -27,12 +27,10 @@ std::FILE* dos_fopen(const char* name, const char* mode) {
   if (base.empty()) return nullptr;
   DIR* d = opendir(dir.c_str());
   if (d == nullptr) return nullptr;
+  // Of several names that differ only in case, the same one every time.
   std::string found;
   while (dirent* e = readdir(d)) {
-    if (strcasecmp(e->d_name, base.c_str()) == 0) {
-      found = e->d_name;
-      break;
-    }
+    if (strcasecmp(e->d_name, base.c_str()) == 0 && (found.empty() || found > e->d_name)) found = e->d_name;
   }
   closedir(d);
   if (found.empty()) {

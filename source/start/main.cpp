@@ -17,6 +17,7 @@ int main(int argc, char** argv) {
   if (rc >= 0) return rc;
   emu::boot(opt);
   SBConfigure(!opt.no_sound, emu::virtual_clock());
+  SBFileOpener(emu::dos_fopen);  // b1.wav to b3.wav found whatever their case
   if (emu::virtual_clock()) emu::set_tick_hook(advance_sound);
   emu::exit(FrontEnd());
 }

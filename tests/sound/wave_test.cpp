@@ -6,6 +6,7 @@
 #include <memory>
 #include <utility>
 
+#include "emu.h"
 #include "sbkit.h"
 #include "sbmix.h"
 #include "sound_test_util.h"
@@ -81,11 +82,14 @@ TEST(LoadWave, OneSampleIsMinus128) {
 }
 
 TEST(LoadWave, FindsTheFileInAnyCase) {
-  // Data sets copied from DOS disks are upper case.
+  // Data sets copied from DOS disks are upper case; the program gives the
+  // kit its DOS-style opener.
   ScratchDir dir;
   dir.Write("B2.WAV", MakeWave(Good()));
+  SBFileOpener(emu::dos_fopen);
   uint32_t n = 0;
   Samples s(LoadWave(dir.File("b2.wav").c_str(), &n));
+  SBFileOpener(nullptr);
   ExpectSamples(s.get(), n, kSigned);
 }
 
