@@ -17,7 +17,7 @@
 
 #include "bench_runs.h"
 #include "program.h"
-#include "script.h"
+#include "script_writer.h"
 
 namespace {
 

@@ -23,7 +23,8 @@
 #include <string>
 #include <vector>
 
-#include "emu.h"
+#include "host.h"
+#include "machine.h"
 
 namespace {
 
@@ -50,11 +51,13 @@ long peak_rss_kb() {
 // ---- child -----------------------------------------------------------------
 
 int child(const std::string& mode, int32_t ticks, int64_t t0) {
-  emu::Options opt;
-  opt.video = mode == "headless" ? emu::Options::Video::Headless : emu::Options::Video::Window;
-  opt.clock = emu::Options::Clock::Real;
-  opt.state = "/tmp/bench_wait_" + std::to_string(getpid()) + ".vga";
-  emu::boot(opt);
+  host::HostConfig window;
+  window.video = mode == "headless" ? host::HostConfig::Video::Headless : host::HostConfig::Video::Window;
+  host::open(window);
+  emu::attach_host({host::service, host::is_window, host::close});
+  emu::MachineConfig config;
+  config.state = "/tmp/bench_wait_" + std::to_string(getpid()) + ".vga";
+  emu::boot(config);
   const int64_t up_ns = now_ns() - t0;
   std::printf("%lld\n", static_cast<long long>(up_ns));
   std::fflush(stdout);
@@ -70,7 +73,7 @@ int child(const std::string& mode, int32_t ticks, int64_t t0) {
     }
     last = t;
   }
-  std::remove(opt.state.c_str());
+  std::remove(config.state.c_str());
   std::printf("%ld\n", peak_rss_kb());
   std::fflush(stdout);
   emu::exit(0);

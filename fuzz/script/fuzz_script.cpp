@@ -12,9 +12,9 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string text(reinterpret_cast<const char*>(data), size);
-  std::vector<emu::ScriptItem> items;
+  std::vector<app::ScriptItem> items;
   std::string error;
-  if (!emu::parse_script(text, "fuzz.txt", items, error)) {
+  if (!app::parse_script(text, "fuzz.txt", items, error)) {
     if (error.rfind("fuzz.txt:", 0) != 0 || !items.empty()) std::abort();
     size_t i = 9;
     while (i < error.size() && error[i] >= '0' && error[i] <= '9') ++i;
@@ -25,11 +25,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
   std::string again;
   int32_t last = 0;
-  for (const emu::ScriptItem& item : items) {
+  for (const app::ScriptItem& item : items) {
     if (item.tick < last) std::abort();
     last = item.tick;
     char buf[32];
-    if (item.kind == emu::ScriptItem::Kind::Byte) {
+    if (item.kind == app::ScriptItem::Kind::Byte) {
       std::snprintf(buf, sizeof buf, "%d 0x%02X\n", item.tick, item.byte);
       again += buf;
     } else {
@@ -38,8 +38,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       again += buf + item.path + "\n";
     }
   }
-  std::vector<emu::ScriptItem> reread;
-  if (!emu::parse_script(again, "again.txt", reread, error) || reread.size() != items.size()) std::abort();
+  std::vector<app::ScriptItem> reread;
+  if (!app::parse_script(again, "again.txt", reread, error) || reread.size() != items.size()) std::abort();
   for (size_t i = 0; i < items.size(); ++i)
     if (reread[i].tick != items[i].tick || reread[i].kind != items[i].kind || reread[i].byte != items[i].byte ||
         reread[i].path != items[i].path)

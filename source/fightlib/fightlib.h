@@ -10,7 +10,7 @@
 
 #include <cstdint>
 
-#include "emu.h"
+#include "machine.h"
 
 // ---- Video mode, palette and pixels ----------------------------------------
 extern uint8_t* Videosegment;   // screen memory, A000:0000

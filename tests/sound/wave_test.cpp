@@ -6,7 +6,7 @@
 #include <memory>
 #include <utility>
 
-#include "emu.h"
+#include "machine.h"
 #include "sbkit.h"
 #include "sbmix.h"
 #include "sound_test_util.h"

@@ -9,7 +9,7 @@
 #include <filesystem>
 #include <system_error>
 
-#include "emu.h"
+#include "replace_file.h"
 #include "png.h"
 
 namespace grht {
@@ -43,7 +43,7 @@ bool read_bytes(const std::string& path, size_t limit, std::vector<uint8_t>& out
 }
 
 bool write_whole(const std::string& path, const std::vector<uint8_t>& bytes, std::string& error) {
-  if (emu::replace_file(path, bytes.data(), bytes.size())) return true;
+  if (common::replace_file(path, bytes.data(), bytes.size())) return true;
   error = path + ": cannot write: " + std::strerror(errno);
   return false;
 }
@@ -189,9 +189,9 @@ std::string find_in_dir(const std::string& dir, const std::string& name) {
 bool write_png(const std::string& path, int w, int h, const std::vector<uint8_t>& px,
                const std::array<uint8_t, 768>& dac, std::string& error) {
   uint8_t rgb[768];
-  emu::dac_to_rgb8(dac.data(), rgb, 256);
+  common::dac_to_rgb8(dac.data(), rgb, 256);
   errno = 0;
-  if (!emu::png_write_indexed(path, w, h, px.data(), rgb, 256)) {
+  if (!common::png_write_indexed(path, w, h, px.data(), rgb, 256)) {
     error = path + ": cannot write the PNG" + (errno ? std::string(": ") + std::strerror(errno) : std::string());
     return false;
   }

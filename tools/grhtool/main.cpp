@@ -196,9 +196,9 @@ int run_frompng(const std::vector<std::string>& args) {
   std::string stray;
   if (has_stray_option(args, stray)) return usage_error("frompng", "unknown option " + stray);
   if (args.size() != 2) return usage_error("frompng", "give an indexed PNG and the GRH file to write");
-  emu::IndexedImage image;
+  common::IndexedImage image;
   std::string error;
-  if (!emu::png_read_indexed(args[0], image, error)) return fail(error);
+  if (!common::png_read_indexed(args[0], image, error)) return fail(error);
   long pixels = static_cast<long>(image.width) * image.height;
   if (grht::kHeader + pixels >= grht::kLimit)
     return fail(args[0] + ": " + std::to_string(image.width) + " x " + std::to_string(image.height) +

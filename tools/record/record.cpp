@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "emu.h"
+#include "machine.h"
 
 namespace {
 

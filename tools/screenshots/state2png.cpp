@@ -7,7 +7,7 @@
 #include <cstdio>
 #include <vector>
 
-#include "emu.h"
+#include "machine.h"
 #include "png.h"
 
 int main(int argc, char** argv) {
@@ -28,8 +28,8 @@ int main(int argc, char** argv) {
     return 1;
   }
   uint8_t rgb[768];
-  emu::dac_to_rgb8(state.data() + emu::kScreenBytes, rgb, 256);
-  if (!emu::png_write_indexed(argv[2], emu::kScreenWidth, emu::kScreenHeight, state.data(), rgb, 256)) {
+  common::dac_to_rgb8(state.data() + emu::kScreenBytes, rgb, 256);
+  if (!common::png_write_indexed(argv[2], emu::kScreenWidth, emu::kScreenHeight, state.data(), rgb, 256)) {
     std::fprintf(stderr, "state2png: cannot write %s\n", argv[2]);
     return 1;
   }

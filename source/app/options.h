@@ -1,0 +1,30 @@
+// The command line of fightfront.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+namespace app {
+
+struct Options {
+  std::string data_dir;
+  enum class Video { Default, Window, Headless } video = Video::Default;
+  int scale = 3;
+  bool fullscreen = false;
+  bool no_sound = false;
+  std::string input;
+  std::string record;
+  enum class Clock { Default, Real, Virtual } clock = Clock::Default;
+  bool have_seed = false;
+  uint32_t seed = 0;
+  std::string state = "screen.vga";
+  uint64_t memory_kb = 0;  // 0: no limit
+  bool have_max_ticks = false;
+  int32_t max_ticks = 0;
+};
+
+// Parses the command line into `opt`. Returns -1 to go on, or an exit code
+// (0 after --help or --version, 64 after an error, reported on stderr).
+int parse_command_line(int argc, char** argv, Options& opt);
+
+}  // namespace app

@@ -1,0 +1,238 @@
+// Input scripts: the text form of a run's keyboard input.
+//
+//   # tick  items...
+//   20  s              tap: make then break
+//   60  +f8            make only
+//   90  -f8            break only
+//   100 0x1F 0x9F      raw bytes
+//   130 snap menu.png  a snapshot of the display
+//
+// A script is outside input: any bytes may come, so every line is checked
+// and a bad one is reported as "FILE:LINE: what is wrong".
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <string_view>
+
+#include "pc_keys.h"
+#include "script.h"
+
+namespace app {
+
+using common::kBreakBit;
+using common::kExtendedPrefix;
+using common::PcKey;
+
+namespace {
+
+// Longest line read; longer ones are an error rather than a silent cut.
+constexpr size_t kMaxLineBytes = 4096;
+// Largest script file read (a day of dense input is far below this).
+constexpr long kMaxFileBytes = 64L * 1024 * 1024;
+
+bool is_blank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\v' || c == '\f'; }
+
+char lower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
+
+bool has_upper_case(std::string_view word) {
+  for (char c : word)
+    if (c >= 'A' && c <= 'Z') return true;
+  return false;
+}
+
+// A word of the script as it can be shown in a message: printable ASCII as
+// it stands, other bytes as \xHH, cut after 40 characters.
+std::string quoted(std::string_view word) {
+  std::string out = "\"";
+  size_t shown = 0;
+  for (char ch : word) {
+    if (shown == 40) {
+      out += "...";
+      break;
+    }
+    const auto c = static_cast<unsigned char>(ch);
+    if (c >= 0x20 && c < 0x7F && c != '"' && c != '\\') {
+      out += static_cast<char>(c);
+    } else {
+      char hex[5];
+      std::snprintf(hex, sizeof hex, "\\x%02X", c);
+      out += hex;
+    }
+    ++shown;
+  }
+  out += '"';
+  return out;
+}
+
+int hex_value(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  return -1;
+}
+
+// "0xH" or "0xHH" (either case) -> 0..255; -1 for anything else.
+int parse_raw_byte(std::string_view word) {
+  if (word.size() < 3 || word.size() > 4 || word[0] != '0' || lower(word[1]) != 'x') return -1;
+  int value = 0;
+  for (size_t i = 2; i < word.size(); ++i) {
+    const int h = hex_value(word[i]);
+    if (h < 0) return -1;
+    value = value * 16 + h;
+  }
+  return value;
+}
+
+// Decimal 0..INT32_MAX; false for anything else.
+bool parse_tick(std::string_view word, int32_t& tick) {
+  if (word.empty()) return false;
+  int64_t value = 0;
+  for (char c : word) {
+    if (c < '0' || c > '9') return false;
+    value = value * 10 + (c - '0');
+    if (value > INT32_MAX) return false;
+  }
+  tick = static_cast<int32_t>(value);
+  return true;
+}
+
+void add_byte(std::vector<ScriptItem>& items, int32_t tick, uint8_t byte) {
+  ScriptItem item;
+  item.tick = tick;
+  item.byte = byte;
+  items.push_back(std::move(item));
+}
+
+void add_key(std::vector<ScriptItem>& items, int32_t tick, const PcKey& key, bool release) {
+  if (key.extended) add_byte(items, tick, kExtendedPrefix);
+  add_byte(items, tick, release ? static_cast<uint8_t>(key.make | kBreakBit) : key.make);
+}
+
+// Splits a line (comment already removed) into words.
+std::vector<std::string_view> words_of(std::string_view line) {
+  std::vector<std::string_view> words;
+  size_t i = 0;
+  while (i < line.size()) {
+    while (i < line.size() && is_blank(line[i])) ++i;
+    const size_t start = i;
+    while (i < line.size() && !is_blank(line[i])) ++i;
+    if (i > start) words.push_back(line.substr(start, i - start));
+  }
+  return words;
+}
+
+// Parses one line's items; returns an empty string or the error message.
+std::string parse_line(std::string_view line, int32_t& last_tick, bool& have_tick,
+                       std::vector<ScriptItem>& items) {
+  const std::vector<std::string_view> words = words_of(line);
+  if (words.empty()) return {};
+
+  int32_t tick = 0;
+  if (!parse_tick(words[0], tick))
+    return "tick " + quoted(words[0]) + " is not a number from 0 to 2147483647";
+  if (have_tick && tick < last_tick)
+    return "tick " + std::to_string(tick) + " goes back before tick " + std::to_string(last_tick);
+  last_tick = tick;
+  have_tick = true;
+
+  for (size_t i = 1; i < words.size(); ++i) {
+    const std::string_view word = words[i];
+    if (word == "snap") {
+      if (i + 1 >= words.size()) return "snap needs a file name";
+      for (char c : words[i + 1])
+        if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F)
+          return "snap file name " + quoted(words[i + 1]) + " has a control character";
+      ScriptItem item;
+      item.tick = tick;
+      item.kind = ScriptItem::Kind::Snapshot;
+      item.path = std::string(words[++i]);
+      items.push_back(std::move(item));
+      continue;
+    }
+    if (word.size() >= 2 && word[0] == '0' && lower(word[1]) == 'x') {
+      const int value = parse_raw_byte(word);
+      if (value < 0) return "bad byte " + quoted(word) + " (expected 0x00 to 0xFF)";
+      add_byte(items, tick, static_cast<uint8_t>(value));
+      continue;
+    }
+    const bool make_only = word[0] == '+';
+    const bool break_only = word[0] == '-';
+    const std::string_view name = (make_only || break_only) ? word.substr(1) : word;
+    const PcKey* key = common::find_pc_key(name);
+    if (key == nullptr)
+      return "unknown key name " + quoted(name) + (has_upper_case(name) ? " (key names are lower case)" : "");
+    if (!break_only) add_key(items, tick, *key, false);
+    if (!make_only) add_key(items, tick, *key, true);
+  }
+  return {};
+}
+
+}  // namespace
+
+bool parse_script(const std::string& text, const std::string& file_name,
+                  std::vector<ScriptItem>& items, std::string& error) {
+  items.clear();
+  error.clear();
+  int32_t last_tick = 0;
+  bool have_tick = false;
+  size_t line_start = 0;
+  long line_number = 0;
+  while (line_start < text.size()) {
+    ++line_number;
+    size_t line_end = text.find('\n', line_start);
+    if (line_end == std::string::npos) line_end = text.size();
+    std::string_view line(text.data() + line_start, line_end - line_start);
+    line_start = line_end + 1;
+
+    std::string message;
+    if (line.size() > kMaxLineBytes) {
+      message = "line too long (more than " + std::to_string(kMaxLineBytes) + " characters)";
+    } else {
+      const size_t hash = line.find('#');
+      if (hash != std::string_view::npos) line = line.substr(0, hash);
+      message = parse_line(line, last_tick, have_tick, items);
+    }
+    if (!message.empty()) {
+      error = file_name + ":" + std::to_string(line_number) + ": " + message;
+      items.clear();
+      return false;
+    }
+  }
+  return true;
+}
+
+bool load_script(const std::string& path, std::vector<ScriptItem>& items, std::string& error) {
+  items.clear();
+  error.clear();
+  std::FILE* f = std::fopen(path.c_str(), "rb");
+  if (f == nullptr) {
+    error = path + ": cannot read input script: " + std::strerror(errno);
+    return false;
+  }
+  std::string text;
+  char buffer[65536];
+  bool too_big = false;
+  size_t n;
+  while ((n = std::fread(buffer, 1, sizeof buffer, f)) > 0) {
+    if (text.size() + n > static_cast<size_t>(kMaxFileBytes)) {
+      too_big = true;
+      break;
+    }
+    text.append(buffer, n);
+  }
+  const bool read_error = std::ferror(f) != 0;
+  const int read_errno = errno;
+  std::fclose(f);
+  if (read_error) {
+    error = path + ": cannot read input script: " + std::strerror(read_errno);
+    return false;
+  }
+  if (too_big) {
+    error = path + ": input script too large (more than " + std::to_string(kMaxFileBytes / (1024 * 1024)) +
+            " MiB)";
+    return false;
+  }
+  return parse_script(text, path, items, error);
+}
+
+}  // namespace app

@@ -1,0 +1,23 @@
+// Input scripts: one event line per tick, replayed through the keyboard.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace app {
+
+struct ScriptItem {
+  int32_t tick = 0;
+  enum class Kind { Byte, Snapshot } kind = Kind::Byte;
+  uint8_t byte = 0;
+  std::string path;  // Snapshot
+};
+
+// Parses a whole script. On an error returns false with `error` set to
+// "FILE:LINE: what is wrong".
+bool parse_script(const std::string& text, const std::string& file_name,
+                  std::vector<ScriptItem>& items, std::string& error);
+bool load_script(const std::string& path, std::vector<ScriptItem>& items, std::string& error);
+
+}  // namespace app

@@ -1,0 +1,30 @@
+// Indexed PNG files (libpng): snapshots, screenshots and the picture tools.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace common {
+
+// Writes an 8-bit indexed PNG of w x h pixels (row by row, `w` bytes a row)
+// with `colours` palette entries given as 8-bit red, green, blue triples.
+// Written in one piece (temporary name, then rename). False on failure.
+bool png_write_indexed(const std::string& path, int w, int h, const uint8_t* pixels,
+                       const uint8_t* rgb8, int colours);
+
+// The DAC's 6-bit components as 8-bit ones: v * 255 / 63, rounded.
+void dac_to_rgb8(const uint8_t* dac6, uint8_t* rgb8, int colours);
+
+struct IndexedImage {
+  int width = 0;
+  int height = 0;
+  std::vector<uint8_t> pixels;   // width * height indices
+  std::vector<uint8_t> palette;  // 8-bit RGB triples
+};
+
+// Reads a PNG. Fails (with `error` set) when the file cannot be read, is no
+// PNG, or is not a palette-indexed image with 8 or fewer bits per pixel.
+bool png_read_indexed(const std::string& path, IndexedImage& image, std::string& error);
+
+}  // namespace common

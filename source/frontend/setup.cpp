@@ -1,0 +1,137 @@
+// The match set-up: the globals that carry it through the screens, the key
+// tables, the two hand-offs through the display and the "Contest.dat" writer.
+
+
+#include <algorithm>
+#include <array>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+
+#include "frontend.h"
+#include "replace_file.h"
+
+// ---- Mode and menu --------------------------------------------------------------
+int16_t pmode = 1;   // 1 single, 2 group, 3 contest
+int16_t pno = 2;     // fighters in single mode, 2..8
+int16_t pgm = 1;     // group layout 1..5 (0 or 6 left over outside group mode)
+int16_t pgn = 2;     // number of groups (5 left over outside group mode)
+int16_t pcm = 1;     // contest variant: 1 ten board slots, 2 nine
+int16_t lev = 5;     // difficulty, 5 or 0
+int16_t choi = 1;    // menu item 1 start, 2 level, 3 quit; 4 idle demo
+int16_t QUIT = 0;
+int16_t choom = 10;  // highest selectable character, 11 after the F8 unlock
+
+// ---- Keyboard players --------------------------------------------------------------
+int16_t player[3] = {0, 0, 0};
+int16_t mans[3] = {0, 0, 0};
+int16_t group[3] = {1, 1, 1};
+
+// ---- Fighter slots ------------------------------------------------------------------
+int16_t exist[8] = {};
+int16_t control[8] = {5, 5, 5, 5, 5, 5, 5, 5};
+int16_t cha[8] = {};
+int16_t g8[8] = {};
+int16_t mx[8] = {};
+int16_t my[8] = {};
+
+// ---- Contest board ------------------------------------------------------------------
+int16_t mancon[19] = {};
+int16_t concon[19] = {};
+
+// ---- Other front-end state ------------------------------------------------------------
+int16_t step = 1;
+int16_t dig = 0;
+int16_t cmn = 1;
+int16_t cman[11] = {};
+char canjoy[6] = "NTTTT";
+int16_t groupman[5] = {};
+
+// ---- Key map --------------------------------------------------------------------------
+//                            player 1  player 2  player 3 (keypad)
+const uint8_t w[3] = {'w', 'i', '8'};  // up
+const uint8_t a[3] = {'a', 'j', '4'};  // left
+const uint8_t d[3] = {'d', 'l', '6'};  // right
+const uint8_t x[3] = {'x', ',', '2'};  // down
+const uint8_t s[3] = {'s', 'k', '5'};  // action
+const uint8_t t[3] = {9, ' ', '0'};    // second action (Tab, Space, keypad 0)
+
+int16_t random_draw(int16_t n) {
+  // 32-bit product: r is at most 32767, n at most a few dozen.
+  const int32_t r = emu::rand();
+  return static_cast<int16_t>(r * n / 32768);
+}
+
+namespace {
+
+// Palette entries 0..254 to black; 255 keeps its loaded colour.
+void blacken_palette() {
+  for (int c = 0; c <= 254; ++c) palette(static_cast<uint8_t>(c), 0, 0, 0);
+}
+
+// The caption left visible on the blackened display: the 80 x 14 block at
+// (80, 70) of the interface sheet, drawn at (120, 93) with colour 0 clear.
+void put_caption() {
+  getm(80, 70, 80, 14, picture, cword);
+  put(120, 93, picture, 0);
+}
+
+}  // namespace
+
+void MatchHandOff() {
+  blacken_palette();
+  put_caption();
+  pset(0, 0, choi);
+  pset(1, 0, pmode);
+  pset(3, 0, pmode == 1 ? 1 : 0);
+  const int16_t* const rows[6] = {exist, control, cha, g8, mx, my};
+  for (int16_t r = 0; r < 6; ++r) {
+    for (int16_t i = 0; i < 8; ++i) pset(i, static_cast<int16_t>(r + 1), rows[r][i]);
+  }
+  for (int16_t i = 0; i < 8; ++i) pset(static_cast<int16_t>(i + 3), 7, static_cast<int16_t>(control[i] + 1));
+  pset(0, 7, lev);
+}
+
+void QuitHandOff() {
+  blacken_palette();
+  pset(1, 7, 1);
+  put_caption();
+}
+
+namespace {
+
+// The contest file's text in a fixed buffer: at most 16 + 3 x (19 x 7 + 2) + 1
+// = 422 bytes (a 16-bit number has at most 6 characters, plus its blank).
+struct Text {
+  std::array<char, 512> buf{};
+  size_t len = 0;
+  // One formatted piece; never beyond the buffer.
+  void add(const char* format, int value = 0) {
+    const int n = std::snprintf(buf.data() + len, buf.size() - len, format, value);
+    if (n > 0) len = std::min(len + static_cast<size_t>(n), buf.size() - 1);
+  }
+};
+
+}  // namespace
+
+void WriteContest() {
+  const int n = pcm == 1 ? 19 : 13;
+  Text text;
+  text.add("%d ", pcm);
+  text.add("%d \r\n", lev);
+  for (int k = 0; k < n; ++k) text.add(" %d", mancon[k]);
+  text.add("\r\n");
+  for (int k = 0; k < n; ++k) text.add(" %d", concon[k]);
+  text.add("\r\n");
+  for (int k = 0; k < n; ++k) text.add(" 0");
+  text.add("\r\n");
+  text.add("%d", 1);
+
+  if (!common::replace_file("Contest.dat", text.buf.data(), text.len)) {
+    const int error = errno;
+    Teardown();
+    screen(3);
+    std::fprintf(stderr, "fightfront: Contest.dat: cannot write the contest file: %s\n", std::strerror(error));
+    emu::exit(5);
+  }
+}

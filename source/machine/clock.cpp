@@ -1,0 +1,106 @@
+// The BIOS tick clock: 1193182 / 65536 ticks a second since start, from real
+// time or virtual. Every read is a service point: due input reaches the
+// keyboard, the host is serviced, --max-ticks and quit requests are acted on.
+#include <chrono>
+#include <ctime>
+
+#include "machine.h"
+#include "machine_internal.h"
+
+namespace emu {
+
+namespace {
+
+using SteadyClock = std::chrono::steady_clock;
+
+bool virtual_ = true;
+int64_t virtual_reads_ = 0;      // reads so far; time = reads / kVirtualReadsPerTick
+SteadyClock::time_point start_;
+int32_t last_tick_ = 0;
+int same_tick_reads_ = 0;
+void (*tick_hook_)(int32_t) = nullptr;
+
+// A caller may read the same tick this often before it is put to sleep
+// until the next one: as many reads as the virtual clock gives a tick, so
+// short bursts of reads inside a frame cost no sleep.
+constexpr int kReadsBeforeSleep = kVirtualReadsPerTick;
+
+int64_t elapsed_us() {
+  return std::chrono::duration_cast<std::chrono::microseconds>(SteadyClock::now() - start_).count();
+}
+
+int32_t real_tick() { return static_cast<int32_t>(elapsed_us() * 1193182 / 65536000000LL); }
+
+// Microseconds from start at which `tick` begins.
+int64_t tick_start_us(int32_t tick) { return (static_cast<int64_t>(tick) * 65536000000LL + 1193181) / 1193182; }
+
+void sleep_until_tick(int32_t tick) {
+  for (;;) {
+    const int64_t left = tick_start_us(tick) - elapsed_us();
+    if (left <= 0) return;
+    const uint32_t ms = static_cast<uint32_t>((left + 999) / 1000);
+    if (internal::host_attached()) {
+      internal::host_service(ms);
+    } else {
+      std::timespec ts{static_cast<time_t>(left / 1000000), static_cast<long>(left % 1000000) * 1000};
+      nanosleep(&ts, nullptr);
+    }
+    internal::check_quit();
+  }
+}
+
+}  // namespace
+
+int32_t clock() {
+  int32_t t;
+  if (virtual_) {
+    t = static_cast<int32_t>(virtual_reads_ / kVirtualReadsPerTick);
+    ++virtual_reads_;
+  } else {
+    t = real_tick();
+    if (t <= last_tick_) {
+      t = last_tick_;
+      if (++same_tick_reads_ >= kReadsBeforeSleep) {
+        sleep_until_tick(last_tick_ + 1);
+        t = real_tick();
+      }
+    }
+  }
+  if (t != last_tick_) same_tick_reads_ = 0;
+  while (last_tick_ < t) {
+    ++last_tick_;
+    if (tick_hook_) tick_hook_(last_tick_);
+  }
+  internal::host_service(0);
+  internal::deliver_due_input(t);
+  internal::check_quit();
+  const MachineConfig& c = config();
+  if (c.have_max_ticks && t >= c.max_ticks) exit(6);
+  return t;
+}
+
+bool virtual_clock() { return virtual_; }
+
+int64_t calendar_time() { return static_cast<int64_t>(std::time(nullptr)); }
+
+void set_tick_hook(void (*hook)(int32_t)) { tick_hook_ = hook; }
+
+namespace internal {
+
+int32_t last_tick() { return last_tick_; }
+
+void clock_start(bool virtual_clock) {
+  virtual_ = virtual_clock;
+  virtual_reads_ = 0;
+  start_ = SteadyClock::now();
+  last_tick_ = 0;
+  same_tick_reads_ = 0;
+}
+
+void clock_reset(bool virtual_clock) {
+  clock_start(virtual_clock);
+  tick_hook_ = nullptr;
+}
+
+}  // namespace internal
+}  // namespace emu

@@ -1,0 +1,109 @@
+// --record: a recording read back as an input script gives the same bytes
+// at the same ticks.
+#include <dirent.h>
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "record.h"
+#include "script.h"
+
+namespace {
+
+class Record : public ::testing::Test {
+ protected:
+  void SetUp() override { ASSERT_NE(mkdtemp(dir_), nullptr); }
+  void TearDown() override {
+    if (DIR* d = opendir(dir_)) {
+      while (dirent* e = readdir(d))
+        if (e->d_name[0] != '.') std::remove((std::string(dir_) + "/" + e->d_name).c_str());
+      closedir(d);
+    }
+    rmdir(dir_);
+  }
+  std::vector<std::string> files() const {
+    std::vector<std::string> names;
+    if (DIR* d = opendir(dir_)) {
+      while (dirent* e = readdir(d))
+        if (e->d_name[0] != '.') names.push_back(e->d_name);
+      closedir(d);
+    }
+    return names;
+  }
+  std::string path(const char* name) const { return std::string(dir_) + "/" + name; }
+
+  char dir_[32] = "/tmp/record_testXXXXXX";
+};
+
+TEST_F(Record, ReplaysTheSameBytesAtTheSameTicks) {
+  std::vector<std::pair<int32_t, uint8_t>> bytes = {
+      {0, 0x1F}, {0, 0x9F}, {3, 0xE0}, {3, 0x48}, {3, 0xE0}, {3, 0xC8}, {40, 0x00}, {41, 0xFF}, {1000000, 0x2A}};
+  for (int i = 0; i < 600; ++i) bytes.push_back({2000000, static_cast<uint8_t>(i)});  // a crowded tick
+
+  const std::string file = path("run.txt");
+  ASSERT_TRUE(app::record_open(file));
+  for (const auto& [tick, byte] : bytes) app::record_byte(tick, byte);
+  std::FILE* early = std::fopen(file.c_str(), "rb");
+  EXPECT_EQ(early, nullptr) << "the recording must appear only when closed";
+  if (early) std::fclose(early);
+  ASSERT_TRUE(app::record_close());
+  EXPECT_EQ(files(), std::vector<std::string>{"run.txt"});  // no temporary left
+
+  std::vector<app::ScriptItem> items;
+  std::string error;
+  ASSERT_TRUE(app::load_script(file, items, error)) << error;
+  ASSERT_EQ(items.size(), bytes.size());
+  for (size_t i = 0; i < items.size(); ++i) {
+    EXPECT_EQ(items[i].kind, app::ScriptItem::Kind::Byte);
+    EXPECT_EQ(items[i].tick, bytes[i].first) << i;
+    EXPECT_EQ(items[i].byte, bytes[i].second) << i;
+  }
+}
+
+TEST_F(Record, OneLinePerTickWithKeyNames) {
+  const std::string file = path("r.txt");
+  ASSERT_TRUE(app::record_open(file));
+  app::record_byte(5, 0x1F);
+  app::record_byte(5, 0x9F);
+  app::record_byte(9, 0xE0);
+  app::record_byte(7, 0x50);  // a tick that went back stays on the last one
+  app::record_byte(9, 0xE0);
+  app::record_byte(9, 0x2A);  // E0h before a key without a grey twin: as it came
+  app::record_byte(9, 0x00);  // no key's code
+  app::record_byte(9, 0xE0);  // a prefix left at the end of its tick
+  app::record_byte(12, 0xE0);
+  app::record_byte(12, 0xE0);
+  app::record_byte(12, 0xD3);  // grey Del released
+  ASSERT_TRUE(app::record_close());
+  std::FILE* f = std::fopen(file.c_str(), "rb");
+  ASSERT_NE(f, nullptr);
+  char buf[4096];
+  const size_t n = std::fread(buf, 1, sizeof buf, f);
+  std::fclose(f);
+  std::string text(buf, n);
+  ASSERT_EQ(text.rfind("# ", 0), 0u) << text;
+  const std::string body = text.substr(text.find("\n5 "));
+  EXPECT_EQ(body, "\n5 +s -s\n9 +down 0xE0 +lshift 0x00 0xE0\n12 0xE0 -delete\n");
+}
+
+TEST_F(Record, EmptyRunGivesAValidScript) {
+  const std::string file = path("e.txt");
+  ASSERT_TRUE(app::record_open(file));
+  ASSERT_TRUE(app::record_close());
+  std::vector<app::ScriptItem> items;
+  std::string error;
+  EXPECT_TRUE(app::load_script(file, items, error)) << error;
+  EXPECT_TRUE(items.empty());
+}
+
+TEST_F(Record, UnwritablePlaceFails) {
+  EXPECT_FALSE(app::record_open(path("no/such/dir/r.txt")));
+  app::record_byte(1, 0x1F);  // harmless when not open
+  EXPECT_TRUE(app::record_close());
+}
+
+}  // namespace
