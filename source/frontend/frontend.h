@@ -6,6 +6,7 @@
 
 #include <cstdint>
 
+#include "cells.h"
 #include "fightlib.h"
 
 // ---- Roster ------------------------------------------------------------------
@@ -26,8 +27,6 @@ struct Character {
 
 extern Character man[31];
 extern int16_t hair[55];
-extern const int16_t heads[11];  // character c -> cell of HEAD2.GRH
-extern const int16_t faces[11];  // character c -> cell of FACE.GRH
 
 void LoadData();  // "data.dat"; exit code 4 with a message when malformed
 

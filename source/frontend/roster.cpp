@@ -19,8 +19,6 @@
 
 Character man[31] = {};
 int16_t hair[55] = {};
-const int16_t heads[11] = {1, 2, 3, 8, 4, 6, 5, 7, 9, 10, 11};
-const int16_t faces[11] = {1, 2, 3, 8, 10, 9, 4, 7, 5, 11, 6};
 
 namespace {
 

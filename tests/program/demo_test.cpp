@@ -62,7 +62,7 @@ Demo demo_from_seed(uint32_t seed) {
   return d;
 }
 
-constexpr int kFaces[11] = {1, 2, 3, 8, 10, 9, 4, 7, 5, 11, 6};
+constexpr const int16_t (&kFaces)[11] = faces;
 
 struct Face {
   int slot, x, y;

@@ -58,8 +58,7 @@ TEST(PlayersMatch, SinglePlayOfThreeWithPlayersOneAndThree) {
   // Three faces at x 42, 134, 226 (y 75); a player's 64-pixel caption at
   // X - 7 (its strip's top row is blank), the computer's 24 pixels at X + 12.
   const auto shot = prog.snapshot("versus");
-  const int faces[11] = {1, 2, 3, 8, 10, 9, 4, 7, 5, 11, 6};
-  const int xface[3] = {42, 134, 226};
+    const int xface[3] = {42, 134, 226};
   for (int i = 0; i < 3; ++i) {
     const int n = faces[cha[i] - 1];
     EXPECT_TRUE(filled(shot, xface[i], 75, 50, n > 6 ? 49 : 50, fx::kFace + n)) << "slot " << i;

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "cells.h"
 #include "program.h"
 
 namespace fx = ffprog::fixture;

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "cells.h"
 #include "model.h"
 #include "program.h"
 #include "script_writer.h"
@@ -522,8 +523,8 @@ struct Column {
 // The walking frame depends on how many frames have passed, so each figure
 // may show any of the three.
 void expect_choose_screen(const std::vector<uint8_t>& snap, const std::array<Column, 3>& cols) {
-  constexpr int kFaces[11] = {1, 2, 3, 8, 10, 9, 4, 7, 5, 11, 6};
-  constexpr int kHeads[11] = {1, 2, 3, 8, 4, 6, 5, 7, 9, 10, 11};
+  constexpr const int16_t (&kFaces)[11] = faces;
+  constexpr const int16_t (&kHeads)[11] = heads;
   std::vector<uint8_t> s(64000);
   std::vector<bool> figure(64000, false);
   auto at = [&](int x, int y) -> uint8_t& { return s[static_cast<size_t>(y * 320 + x)]; };
@@ -637,7 +638,7 @@ int slot_x(int pcm, int k) { return pcm == 1 ? 113 + 20 * k : 113 + 70 * (k / 3)
 // The final board: heads on their slots, the owners' numbers, " c" for the
 // computer 14 colours lower, the "done" panel at (0, 32).
 void expect_board(const std::vector<uint8_t>& snap, const Choices& c, const model::Outcome& o) {
-  constexpr int kHeads[11] = {1, 2, 3, 8, 4, 6, 5, 7, 9, 10, 11};
+  constexpr const int16_t (&kHeads)[11] = heads;
   const ffprog::State st{snap};
   const int mmn = c.pcm == 1 ? 10 : 9;
   const uint8_t board = c.pcm == 1 ? fx::kBoard1 : fx::kBoard2;
@@ -711,7 +712,7 @@ TEST_F(Screens, ContestBothVariantsWithOneSeveralAndAllContestants) {
 // label at (x + 3, 168) (" 1".."9", "10", " c" 14 colours lower), the "done"
 // panel at (0, 32), the hand-off caption at (120, 93) and the record.
 std::vector<uint8_t> contest_display(const Choices& c, const model::Outcome& o) {
-  constexpr int kHeads[11] = {1, 2, 3, 8, 4, 6, 5, 7, 9, 10, 11};
+  constexpr const int16_t (&kHeads)[11] = heads;
   std::vector<uint8_t> s(64000);
   auto at = [&](int x, int y) -> uint8_t& { return s[static_cast<size_t>(y * 320 + x)]; };
   for (int y = 0; y < 200; ++y)

@@ -4,6 +4,8 @@
 
 #include <string>
 
+#include "cells.h"
+
 namespace pack {
 
 enum class HairStyle { kShort, kCrew, kBuns, kMask, kSpiky, kPonytail, kBald, kDreads, kHood, kMohawk, kCrest };
@@ -32,9 +34,9 @@ extern const Fighter kRoster[kFighters];
 int fighter_colour(int c, int i);
 int fighter_hair(int c);
 
-// FACE.GRH cell and HEAD2.GRH cell of character c.
-inline constexpr int kFaceCell[kFighters] = {1, 2, 3, 8, 10, 9, 4, 7, 5, 11, 6};
-inline constexpr int kHeadCell[kFighters] = {1, 2, 3, 8, 4, 6, 5, 7, 9, 10, 11};
+// FACE.GRH cell and HEAD2.GRH cell of character c: the program's own tables.
+inline constexpr const int16_t (&kFaceCell)[kFighters] = faces;
+inline constexpr const int16_t (&kHeadCell)[kFighters] = heads;
 
 // "data.dat": the 11 records, the end label and 55 hair colours.
 std::string roster_text();
