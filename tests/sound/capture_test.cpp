@@ -124,7 +124,7 @@ TEST_P(Capture, OverlappingEffectsAddAndClip) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Modes, Capture, ::testing::Values(false, true),
-                         [](const auto& info) { return info.param ? "Clocked" : "Callback"; });
+                         [](const auto& param_info) { return param_info.param ? "Clocked" : "Callback"; });
 
 TEST(CallbackMode, StartsRaceSafelyWithTheMixer) {
   // Effects started and turned down while SDL's thread mixes: the count

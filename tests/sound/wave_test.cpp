@@ -72,7 +72,7 @@ INSTANTIATE_TEST_SUITE_P(
         GoodCase{"fmt18", With([](WaveFields& w) { w.fmt_size = 18; })},
         GoodCase{"fmtOddPadded", With([](WaveFields& w) { w.fmt_size = 17; })},
         GoodCase{"chunkAfterData", With([](WaveFields& w) { w.after = {'L', 'I', 'S', 'T', 4, 0, 0, 0, 1, 2, 3, 4}; })}),
-    [](const auto& info) { return std::string(info.param.what); });
+    [](const auto& param_info) { return std::string(param_info.param.what); });
 
 TEST(LoadWave, OneSampleIsMinus128) {
   ScratchDir dir;
@@ -176,6 +176,6 @@ INSTANTIATE_TEST_SUITE_P(
         BadCase{"dataLengthHuge", Bytes([](WaveFields& w) { w.data_length = 0xFFFFFFFFu; })},
         BadCase{"samplesCut", Cut(kGood, kGood.size() - 1)},
         BadCase{"noSamples", MakeWave(WaveFields{})}),
-    [](const auto& info) { return std::string(info.param.what); });
+    [](const auto& param_info) { return std::string(param_info.param.what); });
 
 }  // namespace
