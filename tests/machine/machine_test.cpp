@@ -65,8 +65,9 @@ TEST_F(Machine, RandIsTheClassicDosGenerator) {
   emu::srand(1);
   const int expected[] = {346, 130, 10982, 1090, 11656};
   for (int v : expected) EXPECT_EQ(emu::rand(), v);
-  emu::srand(0xFFFFFFFFu);  // the state wraps mod 2^32
-  EXPECT_GE(emu::rand(), 0);
+  // The state wraps mod 2^32: from the largest seed, the products overflow.
+  emu::srand(0xFFFFFFFFu);
+  for (int v : {32421, 561, 22046}) EXPECT_EQ(emu::rand(), v);
 }
 
 TEST_F(Machine, HeapZeroesBlocksRecordsSizesAndHonoursItsLimit) {
