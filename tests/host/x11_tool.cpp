@@ -3,10 +3,8 @@
 //                                    manager does (WM_DELETE_WINDOW);
 //                                    xdotool's windowclose destroys it
 //   window_x11 grab WINDOW_ID FILE   the window's pixels as a binary PPM
-// The X library is loaded at run time, as SDL itself loads it.
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
-#include <dlfcn.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -15,16 +13,6 @@
 extern "C" const char* __lsan_default_options() { return "detect_leaks=0"; }
 
 namespace {
-
-template <typename F>
-F symbol(void* lib, const char* name) {
-  void* p = dlsym(lib, name);
-  if (p == nullptr) {
-    std::fprintf(stderr, "window_x11: libX11 lacks %s\n", name);
-    std::exit(1);
-  }
-  return reinterpret_cast<F>(p);
-}
 
 // One 8-bit colour channel of a TrueColor pixel.
 unsigned char channel(unsigned long pixel, unsigned long mask) {
@@ -41,15 +29,7 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "usage: window_x11 close WINDOW_ID | grab WINDOW_ID FILE\n");
     return 2;
   }
-  void* x11 = dlopen("libX11.so.6", RTLD_NOW);
-  if (x11 == nullptr) {
-    std::fprintf(stderr, "window_x11: %s\n", dlerror());
-    return 1;
-  }
-  auto open_display = symbol<Display* (*)(const char*)>(x11, "XOpenDisplay");
-  auto close_display = symbol<int (*)(Display*)>(x11, "XCloseDisplay");
-  auto sync = symbol<int (*)(Display*, Bool)>(x11, "XSync");
-  Display* display = open_display(nullptr);
+  Display* display = XOpenDisplay(nullptr);
   if (display == nullptr) {
     std::fprintf(stderr, "window_x11: cannot open the display\n");
     return 1;
@@ -57,24 +37,19 @@ int main(int argc, char** argv) {
   const Window window = static_cast<Window>(std::strtoul(argv[2], nullptr, 0));
   int rc = 0;
   if (close) {
-    auto intern_atom = symbol<Atom (*)(Display*, const char*, Bool)>(x11, "XInternAtom");
-    auto send_event = symbol<Status (*)(Display*, Window, Bool, long, XEvent*)>(x11, "XSendEvent");
     XEvent event{};
     event.xclient.type = ClientMessage;
     event.xclient.window = window;
-    event.xclient.message_type = intern_atom(display, "WM_PROTOCOLS", False);
+    event.xclient.message_type = XInternAtom(display, "WM_PROTOCOLS", False);
     event.xclient.format = 32;
-    event.xclient.data.l[0] = static_cast<long>(intern_atom(display, "WM_DELETE_WINDOW", False));
+    event.xclient.data.l[0] = static_cast<long>(XInternAtom(display, "WM_DELETE_WINDOW", False));
     event.xclient.data.l[1] = CurrentTime;
-    send_event(display, window, False, NoEventMask, &event);
+    XSendEvent(display, window, False, NoEventMask, &event);
   } else {
-    auto get_attributes = symbol<Status (*)(Display*, Window, XWindowAttributes*)>(x11, "XGetWindowAttributes");
-    auto get_image =
-        symbol<XImage* (*)(Display*, Drawable, int, int, unsigned, unsigned, unsigned long, int)>(x11, "XGetImage");
     XWindowAttributes attributes{};
     XImage* image = nullptr;
-    if (get_attributes(display, window, &attributes) != 0)
-      image = get_image(display, window, 0, 0, static_cast<unsigned>(attributes.width),
+    if (XGetWindowAttributes(display, window, &attributes) != 0)
+      image = XGetImage(display, window, 0, 0, static_cast<unsigned>(attributes.width),
                         static_cast<unsigned>(attributes.height), AllPlanes, ZPixmap);
     std::FILE* out = image != nullptr ? std::fopen(argv[3], "wb") : nullptr;
     if (out == nullptr) {
@@ -93,7 +68,7 @@ int main(int argc, char** argv) {
     }
     if (image != nullptr) image->f.destroy_image(image);
   }
-  sync(display, False);
-  close_display(display);
+  XSync(display, False);
+  XCloseDisplay(display);
   return rc;
 }
