@@ -72,13 +72,13 @@ void rtpal(const uint8_t* pat) {
 }
 
 // Reads the DAC from entry 1 on into both buffers, in the layout rtpal takes.
-void getpal(uint8_t* pal, uint8_t* palb) {
-  const uint32_t na = room_for(pal, kPaletteBytes);
+void getpal(uint8_t* pala, uint8_t* palb) {
+  const uint32_t na = room_for(pala, kPaletteBytes);
   const uint32_t nb = room_for(palb, kPaletteBytes);
   emu::outp(kPortDacReadIndex, 1);
   for (uint32_t i = 0; i < kPaletteBytes; ++i) {
     const uint8_t v = emu::inp(kPortDacData);
-    if (i < na) pal[i] = v;
+    if (i < na) pala[i] = v;
     if (i < nb) palb[i] = v;
   }
 }

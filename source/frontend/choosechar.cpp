@@ -10,6 +10,11 @@
 // character), a cursor resting on a closed group turns it into the down key.
 #include "frontend.h"
 
+using namespace frontend::keys;
+using namespace frontend::pictures;
+using namespace frontend::screens;
+using namespace frontend::setup;
+
 namespace {
 
 constexpr int16_t kColumn = 107;  // width of a player column
@@ -49,7 +54,7 @@ void ChooseChar() {
   if (pmode == 1) mnpl = pno;
 
   for (;;) {
-    uint8_t inkey = kbschit();
+    uint8_t key = kbschit();
 
     pp(0, 106, 64, 14, 128, 0);
     pp(0, 120, 64, 14, 21, 16);
@@ -100,39 +105,39 @@ void ChooseChar() {
 
       // h. Confirm the group (tested before the character, so one key moves
       // a player by one state only).
-      if (inkey == s[p] && player[p] == 2 && open_group(group[p])) {
+      if (key == s[p] && player[p] == 2 && open_group(group[p])) {
         playing_sound(2, 25);
         player[p] = 3;
         ++groupman[group[p]];
       }
 
       // i. Confirm the character.
-      if (inkey == s[p] && player[p] == 1) {
+      if (key == s[p] && player[p] == 1) {
         playing_sound(2, 25);
         player[p] = pmode == 2 ? 2 : 3;
       }
 
       // j. A cursor on a closed group is moved down.
-      if (player[p] == 2 && !open_group(group[p])) inkey = x[p];
+      if (player[p] == 2 && !open_group(group[p])) key = x[p];
 
       // k. Join; the key becomes the right key, so the cursor moves at once.
-      if (inkey == s[p] && player[p] == 0 && npl < mnpl) {
+      if (key == s[p] && player[p] == 0 && npl < mnpl) {
         playing_sound(1, 25);
         startc = 1;
         player[p] = 1;
-        inkey = d[p];
+        key = d[p];
         ++npl;
       }
 
       // l, m. Left and right, skipping characters of other joined players.
-      if (inkey == a[p] && player[p] == 1) {
+      if (key == a[p] && player[p] == 1) {
         playing_sound(3, 25);
         do {
           --mans[p];
           if (mans[p] < 1) mans[p] = choom;
         } while (held_by_other(p, mans[p]));
       }
-      if (inkey == d[p] && player[p] == 1) {
+      if (key == d[p] && player[p] == 1) {
         playing_sound(3, 25);
         do {
           ++mans[p];
@@ -141,14 +146,14 @@ void ChooseChar() {
       }
 
       // n, o. Up and down, skipping closed groups.
-      if (inkey == w[p] && player[p] == 2) {
+      if (key == w[p] && player[p] == 2) {
         playing_sound(3, 25);
         do {
           --group[p];
           if (group[p] < 1) group[p] = 4;
         } while (!open_group(group[p]));
       }
-      if (inkey == x[p] && player[p] == 2) {
+      if (key == x[p] && player[p] == 2) {
         playing_sound(3, 25);
         do {
           ++group[p];

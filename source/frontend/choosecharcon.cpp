@@ -4,6 +4,11 @@
 // The board ends in mancon (characters) and concon (owners, 0 = computer).
 #include "frontend.h"
 
+using namespace frontend::keys;
+using namespace frontend::pictures;
+using namespace frontend::screens;
+using namespace frontend::setup;
+
 namespace {
 
 // Board slot k's head position; its label goes to (x + 3, 168).
@@ -43,15 +48,15 @@ void ChooseCharcon() {
   for (int c = 201; c <= 219; ++c) palette(static_cast<uint8_t>(c), pal[321], pal[322], pal[323]);
 
   // Count of human contestants.
-  uint8_t inkey = 0;
+  uint8_t key = 0;
   do {
-    inkey = kbschit();
+    key = kbschit();
     for (int i = 0; i < 3; ++i) {
-      if (inkey == a[i]) {
+      if (key == a[i]) {
         playing_sound(3, 25);
         --cmn;
       }
-      if (inkey == d[i]) {
+      if (key == d[i]) {
         playing_sound(3, 25);
         ++cmn;
       }
@@ -62,7 +67,7 @@ void ChooseCharcon() {
     const int16_t bx2 = static_cast<int16_t>((cmn - 1) * 16 + (cmn < 10 ? 92 : 100));
     changecol(bx, 100, bx2, 114, 108, 106);
     show_frame();
-  } while (!any_player_key(inkey, s));
+  } while (!any_player_key(key, s));
   playing_sound(2, 25);
   for (int i = 0; i < 3; ++i) paa();
 
@@ -71,7 +76,7 @@ void ChooseCharcon() {
   load(pcm == 1 ? "c1board.grh" : "c2board.grh", picture);
   putm(108, 33, picture, backgrd, 256);
   while (who <= cmn) {
-    inkey = kbschit();
+    key = kbschit();
 
     pp(0, 106, 64, 14, 21, 0);
     if (who <= 3)
@@ -93,7 +98,7 @@ void ChooseCharcon() {
     Put_Man2(9, 45, nowcm, static_cast<int16_t>(step < 4 ? step : 2));
 
     bool advance = false;
-    if (any_player_key(inkey, s)) {
+    if (any_player_key(key, s)) {
       cman[nowcm - 1] = who;
       ++who;
       if (who <= cmn) advance = true;
@@ -117,7 +122,7 @@ void ChooseCharcon() {
       wordfm(static_cast<int16_t>(slot_x(j) + 3), kLabelY, 0, stg, backgrd);
     }
 
-    if (any_player_key(inkey, a)) {
+    if (any_player_key(key, a)) {
       playing_sound(3, 25);
       do {
         --nowcm;
@@ -125,7 +130,7 @@ void ChooseCharcon() {
       } while (cman[nowcm - 1] != 0);
     }
 
-    if (any_player_key(inkey, d) || advance) {
+    if (any_player_key(key, d) || advance) {
       if (!advance) playing_sound(3, 25);
       do {
         ++nowcm;

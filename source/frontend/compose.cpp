@@ -3,18 +3,10 @@
 
 #include "frontend.h"
 
-// ---- paa state --------------------------------------------------------------------
-int32_t past = 0;  // clock when the previous frame was released
-int32_t now = 0;   // latest clock reading
-int16_t pc = 1;    // colour wander phase 1..3
-int16_t pr = 60;   // the wandering colour: even components summing to 60
-int16_t pg = 0;
-int16_t pb = 0;
-int16_t pex = 0;   // position of the brightest level of the cycle, 1..5
-int16_t pc2 = 0;   // phase at entry
-int16_t ex = 0;    // loop counters of paa; carry nothing between calls
-int16_t ex2 = 0;
-int16_t ex3 = 0;
+using namespace frontend::pacing;
+using namespace frontend::pictures;
+using namespace frontend::roster;
+using namespace frontend::setup;
 
 namespace {
 
@@ -37,19 +29,19 @@ void clearback() {
   putm(0, 0, backgrd, virscn, 256);
 }
 
-void pp(int16_t x, int16_t y, int16_t w, int16_t h, int16_t px, int16_t py) {
-  getm(x, y, w, h, picture, cword);
+void pp(int16_t col, int16_t row, int16_t width, int16_t high, int16_t px, int16_t py) {
+  getm(col, row, width, high, picture, cword);
   putm(px, py, picture, virscn, 0);
 }
 
-void changecol(int16_t x, int16_t y, int16_t x2, int16_t y2, int16_t oc, int16_t nc) {
+void changecol(int16_t x1, int16_t y1, int16_t x2, int16_t y2, int16_t oc, int16_t nc) {
   if (oc < 0 || oc > 255) return;
   uint8_t* pixels = virscn + kHeaderBytes;
   const uint8_t to = static_cast<uint8_t>(nc & 0xFF);
-  for (int32_t r = y; r <= y2; ++r) {
+  for (int32_t r = y1; r <= y2; ++r) {
     if (r < 0 || r > 199) continue;  // the screens keep inside; never leave the buffer
     uint8_t* row = pixels + ymode[r];
-    for (int32_t c = x; c <= x2; ++c) {
+    for (int32_t c = x1; c <= x2; ++c) {
       if (c < 0 || c > 319) continue;
       if (row[c] == oc) row[c] = to;
     }
@@ -73,40 +65,40 @@ void makebox(int16_t x1, int16_t x2, int16_t y1, int16_t y2) {
   }
 }
 
-void Put_Man(int16_t x, int16_t y, int16_t ex, int16_t act) {
+void Put_Man(int16_t px, int16_t py, int16_t pl, int16_t act) {
   // act1 holds walking frames 1..3 only, the tables 11 characters and 3 players.
-  if (act < 1 || act > 3 || ex < 0 || ex > 2 || mans[ex] < 1 || mans[ex] > 11) {
+  if (act < 1 || act > 3 || pl < 0 || pl > 2 || mans[pl] < 1 || mans[pl] > 11) {
     addput = 0;
     invput = 0;
     return;
   }
-  const int k = mans[ex] - 1;
+  const int k = mans[pl] - 1;
   const Character& ch = man[k];
-  for (int j = 0; j <= 8; ++j) set_loaded_colour(151 + 10 * ex + j, ch.color[j]);
-  if (ch.head >= 1 && ch.head <= 55) set_loaded_colour(160 + 10 * ex, hair[ch.head - 1]);
+  for (int j = 0; j <= 8; ++j) set_loaded_colour(151 + 10 * pl + j, ch.color[j]);
+  if (ch.head >= 1 && ch.head <= 55) set_loaded_colour(160 + 10 * pl, hair[ch.head - 1]);
 
-  addput = static_cast<int16_t>(10 * ex);
+  addput = static_cast<int16_t>(10 * pl);
   getm(static_cast<int16_t>((act - 1) % 12 * 26 + 1), static_cast<int16_t>((act - 1) / 12 * 26 + 1), 25, 25, picture, act1);
-  putm(x, y, picture, virscn, 0);
+  putm(px, py, picture, virscn, 0);
 
   addput = 0;
   const int16_t h = heads[k];
   getm(static_cast<int16_t>((h - 1) % 11 * 18 + 1), static_cast<int16_t>((h - 1) / 11 * 13 + 1), 17, 12, picture, head);
-  putm(x, y, picture, virscn, 0);
+  putm(px, py, picture, virscn, 0);
   addput = 0;
   invput = 0;
 }
 
-void Put_Face(int16_t c, int16_t x, int16_t y) {
+void Put_Face(int16_t c, int16_t px, int16_t py) {
   if (c < 1 || c > 11) return;
   const int16_t f = faces[c - 1];
   getm(static_cast<int16_t>((f - 1) % 6 * 50), static_cast<int16_t>((f - 1) / 6 * 50), 50, 50, picture, face);
-  putm(x, y, picture, virscn, 256);
+  putm(px, py, picture, virscn, 256);
 }
 
-void Put_Man2(int16_t x, int16_t y, int16_t ex, int16_t act) {
-  mans[0] = ex;
-  Put_Man(x, y, 0, act);
+void Put_Man2(int16_t px, int16_t py, int16_t c, int16_t act) {
+  mans[0] = c;
+  Put_Man(px, py, 0, act);
 }
 
 void paa() {

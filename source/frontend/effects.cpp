@@ -4,10 +4,7 @@
 #include "sbkit.h"
 #include "frontend.h"
 
-int16_t NumSou = 3;
-int8_t* sounds[31];
-uint32_t length[31];
-uint32_t id;
+using namespace frontend::effects;
 
 // Plays effect `sod` at the program's volume `vol` (callers pass 25): the
 // kit's volume is vol * 3 / 5 in 16-bit arithmetic, so 25 gives 15, just

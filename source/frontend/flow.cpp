@@ -8,14 +8,11 @@
 #include "sbkit.h"
 #include "frontend.h"
 
-// ---- Picture buffers (allocated once at start-up, kept to the end) ---------------
-uint8_t* virscn = nullptr;   // virtual screen, 320 x 200
-uint8_t* picture = nullptr;  // scratch picture
-uint8_t* backgrd = nullptr;  // background of the current screen
-uint8_t* cword = nullptr;    // interface sheet "CWORD.GRH"
-uint8_t* act1 = nullptr;     // the three walking frames of "ACT1.GRH"
-uint8_t* head = nullptr;     // "HEAD2.GRH"
-uint8_t* face = nullptr;     // "FACE.GRH"
+using namespace frontend::effects;
+using namespace frontend::flow;
+using namespace frontend::pictures;
+using namespace frontend::screens;
+using namespace frontend::setup;
 
 namespace {
 
@@ -25,21 +22,6 @@ constexpr uint32_t kScreenPicture = 64300;  // 300 + 320 x 200
 constexpr uint32_t kAct1Picture = 2828;     // 300 + 78 x 26
 constexpr uint32_t kHeadPicture = 3700;
 constexpr uint32_t kFacePicture = 30000;
-
-// How far the run has come, for the teardown and for a quit request that
-// can arrive at any clock read.
-struct Progress {
-  bool display = false;   // ini done: mode 13h, row table, palette buffer
-  bool pictures = false;  // the interface sheet is loaded
-  bool keyboard = false;  // own keyboard handler installed
-  bool card = false;      // SBSetUp succeeded
-  bool playing = false;   // GoVarmint called
-  int16_t loaded = 0;     // sound entries 1..loaded filled by LoadWave
-  bool handed_off = false;
-  int result = 0;
-};
-
-Progress progress;
 
 // Window closed, SIGINT or SIGTERM: ends the run as the quit item does.
 void on_quit() {
@@ -130,7 +112,7 @@ void Teardown() {
 }
 
 int FrontEnd() {
-  progress = Progress{};
+  ResetFrontEnd();
   emu::set_quit_handler(on_quit);
 
   // Start-up.

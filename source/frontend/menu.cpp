@@ -3,8 +3,10 @@
 
 #include "frontend.h"
 
-int32_t dcn = 0;  // clock at the start of the frame
-int32_t dcb = 0;  // clock in the last frame that received a key (set first by start-up)
+using namespace frontend::keys;
+using namespace frontend::pictures;
+using namespace frontend::screens;
+using namespace frontend::setup;
 
 namespace {
 
@@ -20,22 +22,22 @@ void MainMenu() {
 
   for (;;) {
     dcn = emu::clock();
-    const uint8_t inkey = kbschit();
-    if (inkey != 0) dcb = emu::clock();
+    const uint8_t key = kbschit();
+    if (key != 0) dcb = emu::clock();
     if (static_cast<int32_t>(static_cast<uint32_t>(dcn) - static_cast<uint32_t>(dcb)) > kIdleTicks) {
       choi = 4;
       return;
     }
 
-    if (any_player_key(inkey, x)) {
+    if (any_player_key(key, x)) {
       playing_sound(3, 25);
       choi = static_cast<int16_t>(choi + 1);
       if (choi > 3) choi = 1;
-    } else if (any_player_key(inkey, w)) {
+    } else if (any_player_key(key, w)) {
       playing_sound(3, 25);
       choi = static_cast<int16_t>(choi - 1);
       if (choi < 1) choi = 3;
-    } else if (inkey == 13 || any_player_key(inkey, s)) {
+    } else if (key == 13 || any_player_key(key, s)) {
       if (choi == 1) {
         playing_sound(2, 25);
         return;

@@ -4,6 +4,8 @@
 
 #include "frontend.h"
 
+using namespace frontend::setup;
+
 namespace {
 
 // Puts every finished keyboard player into the next free slot of the group

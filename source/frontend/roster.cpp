@@ -17,8 +17,7 @@
 
 #include "frontend.h"
 
-Character man[31] = {};
-int16_t hair[55] = {};
+using namespace frontend::roster;
 
 namespace {
 

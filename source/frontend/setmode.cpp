@@ -4,6 +4,10 @@
 // cursor are dimmed and the current value of the active one is highlighted.
 #include "frontend.h"
 
+using namespace frontend::keys;
+using namespace frontend::pictures;
+using namespace frontend::setup;
+
 namespace {
 
 // The three stacked areas of "mode.grh", rows inclusive.
@@ -30,9 +34,9 @@ void SetMode() {
   putm(0, 0, picture, backgrd, 0);
 
   for (;;) {
-    const uint8_t inkey = kbschit();
+    const uint8_t key = kbschit();
 
-    if (accept_key(inkey)) {
+    if (accept_key(key)) {
       playing_sound(2, 25);
       clearback();
       return;
@@ -42,19 +46,19 @@ void SetMode() {
     // player cannot be taken up again by a later player in the same frame.
     for (int p = 0; p < 3; ++p) {
       if (pmode == 1) {
-        if (inkey == a[p]) {
+        if (key == a[p]) {
           playing_sound(3, 25);
           --pno;
         }
-        if (inkey == d[p]) {
+        if (key == d[p]) {
           playing_sound(3, 25);
           ++pno;
         }
-        if (inkey == w[p]) {
+        if (key == w[p]) {
           playing_sound(3, 25);
           pmode = 3;
         }
-        if (inkey == x[p]) {
+        if (key == x[p]) {
           playing_sound(3, 25);
           pgm = 1;
           pgn = 2;
@@ -63,12 +67,12 @@ void SetMode() {
         if (pno < 2) pno = 8;
         if (pno > 8) pno = 2;
       } else if (pmode == 2) {
-        if (inkey == w[p]) {
+        if (key == w[p]) {
           playing_sound(3, 25);
           --pgm;
           setpgn();
         }
-        if (inkey == x[p]) {
+        if (key == x[p]) {
           playing_sound(3, 25);
           ++pgm;
           setpgn();
@@ -76,17 +80,17 @@ void SetMode() {
         if (pgm < 1) pmode = 1;
         if (pgm > 5) pmode = 3;
       } else if (pmode == 3) {
-        if (inkey == a[p] || inkey == d[p]) {
+        if (key == a[p] || key == d[p]) {
           playing_sound(3, 25);
           pcm = static_cast<int16_t>(3 - pcm);
         }
-        if (inkey == w[p]) {
+        if (key == w[p]) {
           playing_sound(3, 25);
           pgm = 5;
           pgn = 4;
           pmode = 2;
         }
-        if (inkey == x[p]) {
+        if (key == x[p]) {
           playing_sound(3, 25);
           pmode = 1;
         }

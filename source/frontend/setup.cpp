@@ -1,6 +1,5 @@
-// The match set-up: the globals that carry it through the screens, the key
-// tables, the two hand-offs through the display and the "Contest.dat" writer.
-
+// The match set-up's writers: the two hand-offs through the display and the
+// "Contest.dat" writer; and the random draw every screen uses.
 
 #include <algorithm>
 #include <array>
@@ -11,50 +10,8 @@
 #include "frontend.h"
 #include "replace_file.h"
 
-// ---- Mode and menu --------------------------------------------------------------
-int16_t pmode = 1;   // 1 single, 2 group, 3 contest
-int16_t pno = 2;     // fighters in single mode, 2..8
-int16_t pgm = 1;     // group layout 1..5 (0 or 6 left over outside group mode)
-int16_t pgn = 2;     // number of groups (5 left over outside group mode)
-int16_t pcm = 1;     // contest variant: 1 ten board slots, 2 nine
-int16_t lev = 5;     // difficulty, 5 or 0
-int16_t choi = 1;    // menu item 1 start, 2 level, 3 quit; 4 idle demo
-int16_t QUIT = 0;
-int16_t choom = 10;  // highest selectable character, 11 after the F8 unlock
-
-// ---- Keyboard players --------------------------------------------------------------
-int16_t player[3] = {0, 0, 0};
-int16_t mans[3] = {0, 0, 0};
-int16_t group[3] = {1, 1, 1};
-
-// ---- Fighter slots ------------------------------------------------------------------
-int16_t exist[8] = {};
-int16_t control[8] = {5, 5, 5, 5, 5, 5, 5, 5};
-int16_t cha[8] = {};
-int16_t g8[8] = {};
-int16_t mx[8] = {};
-int16_t my[8] = {};
-
-// ---- Contest board ------------------------------------------------------------------
-int16_t mancon[19] = {};
-int16_t concon[19] = {};
-
-// ---- Other front-end state ------------------------------------------------------------
-int16_t step = 1;
-int16_t dig = 0;
-int16_t cmn = 1;
-int16_t cman[11] = {};
-char canjoy[6] = "NTTTT";
-int16_t groupman[5] = {};
-
-// ---- Key map --------------------------------------------------------------------------
-//                            player 1  player 2  player 3 (keypad)
-const uint8_t w[3] = {'w', 'i', '8'};  // up
-const uint8_t a[3] = {'a', 'j', '4'};  // left
-const uint8_t d[3] = {'d', 'l', '6'};  // right
-const uint8_t x[3] = {'x', ',', '2'};  // down
-const uint8_t s[3] = {'s', 'k', '5'};  // action
-const uint8_t t[3] = {9, ' ', '0'};    // second action (Tab, Space, keypad 0)
+using namespace frontend::pictures;
+using namespace frontend::setup;
 
 int16_t random_draw(int16_t n) {
   // 32-bit product: r is at most 32767, n at most a few dozen.

@@ -5,6 +5,9 @@
 #include "sbkit.h"
 #include "frontend.h"
 
+using namespace frontend::pictures;
+using namespace frontend::setup;
+
 namespace {
 
 // Single play, by pno - 2: faces in the top and bottom rows, their y.
@@ -120,8 +123,8 @@ void puthead() {
 
   // Let a sound effect that is still playing finish; Enter cuts it short.
   for (;;) {
-    const uint8_t inkey = kbschit();
-    if (sounds_in_queue.load() == 0 || inkey == 13) break;
+    const uint8_t key = kbschit();
+    if (sounds_in_queue.load() == 0 || key == 13) break;
     paa();
   }
   for (int k = 0; k < 10; ++k) paa();

@@ -6,6 +6,8 @@
 #include "sound_test_util.h"
 #include "frontend.h"
 
+using namespace frontend::effects;
+
 namespace {
 
 class Effects : public ::testing::Test {
@@ -15,7 +17,8 @@ class Effects : public ::testing::Test {
     SBConfigure(true, true);
     ASSERT_NE(SBSetUp(), 0);
     GoVarmint();
-    NumSou = 3;
+    ResetFrontEnd();
+    NumSou = 3;  // three effects loaded
     for (int k = 1; k <= 3; ++k) {
       sounds[k] = samples_[k - 1].data();
       length[k] = static_cast<uint32_t>(samples_[k - 1].size());
@@ -25,9 +28,7 @@ class Effects : public ::testing::Test {
   void TearDown() override {
     SBCleanUp();
     SBConfigure(true, false);
-    for (auto& s : sounds) s = nullptr;
-    for (auto& n : length) n = 0;
-    NumSou = 3;
+    ResetFrontEnd();
   }
   std::vector<int8_t> samples_[3] = {std::vector<int8_t>(300, 10), std::vector<int8_t>(400, 20),
                                       std::vector<int8_t>(500, 30)};

@@ -1,6 +1,6 @@
 // Shared fixture of the front end's unit tests: the machine at power-on, the
-// match set-up at its initial values, and a fresh temporary directory as the
-// current directory.
+// front end's state at its start values, and a fresh temporary directory as
+// the current directory.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -13,49 +13,40 @@
 #include "program.h"
 #include "frontend.h"
 
-// The match set-up variables back at their initial values.
-inline void reset_match_setup() {
-  pmode = 1;
-  pno = 2;
-  pgm = 1;
-  pgn = 2;
-  pcm = 1;
-  lev = 5;
-  choi = 1;
-  QUIT = 0;
-  choom = 10;
-  for (int p = 0; p < 3; ++p) {
-    player[p] = 0;
-    mans[p] = 0;
-    group[p] = 1;
-  }
-  for (int i = 0; i < 8; ++i) {
-    exist[i] = 0;
-    control[i] = 5;
-    cha[i] = 0;
-    g8[i] = 0;
-    mx[i] = 0;
-    my[i] = 0;
-  }
-  for (int k = 0; k < 19; ++k) mancon[k] = concon[k] = 0;
+using namespace frontend::effects;
+using namespace frontend::flow;
+using namespace frontend::pacing;
+using namespace frontend::pictures;
+using namespace frontend::roster;
+using namespace frontend::screens;
+using namespace frontend::setup;
+
+// The graphics and input library's globals as at program load (the library
+// has no reset of its own): colour shift and mirror, palette and font
+// buffers, the keyboard handler's tables and queue.
+inline void reset_library() {
   addput = 0;
   invput = 0;
-  // paa's state: the clock of the last frame goes back with the machine's.
-  past = 0;
-  now = 0;
-  dig = 0;
-  pc = 1;
-  pr = 60;
-  pg = 0;
-  pb = 0;
-  pex = 0;
+  pal = nullptr;
+  new_words = nullptr;
+  raw_key = 0;
+  ikp = 0;
+  for (auto& k : key_pressed) k = 0;
+  for (auto& k : inkey) k = 0;
+  Old_Key_Isr = nullptr;
+}
+
+// The front end and the library at their start values.
+inline void reset_state() {
+  ResetFrontEnd();
+  reset_library();
 }
 
 class StartTest : public ::testing::Test {
  protected:
   void SetUp() override {
     emu::reset_for_tests();
-    reset_match_setup();
+    reset_state();
     // What ini leaves for the drawing routines: the row table, the screen.
     Videosegment = emu::vga_memory;
     for (int y = 0; y < 200; ++y) ymode[y] = static_cast<uint16_t>(y * 320);
@@ -65,7 +56,7 @@ class StartTest : public ::testing::Test {
   void TearDown() override {
     std::filesystem::current_path(old_);
     emu::reset_for_tests();
-    reset_match_setup();
+    reset_state();
   }
   std::string file(const std::string& name) const { return dir_.file(name); }
 

@@ -31,7 +31,7 @@ const Layout kLayouts[] = {
 TEST_F(PlacementTest, GroupLayoutsSetTheirSlotsAndNothingElse) {
   for (const Layout& layout : kLayouts) {
     SCOPED_TRACE(layout.name);
-    reset_match_setup();
+    reset_state();
     layout.place();
     for (int i = 0; i < 8; ++i) {
       SCOPED_TRACE(i);
@@ -66,7 +66,7 @@ const Players kPlayers[] = {
 TEST_F(PlacementTest, FinishedPlayersTakeTheFirstFreeSlotsOfTheirGroups) {
   for (const Players& c : kPlayers) {
     SCOPED_TRACE(c.name);
-    reset_match_setup();
+    reset_state();
     for (int p = 0; p < 3; ++p) {
       player[p] = c.state[p];
       mans[p] = c.character[p];
@@ -148,7 +148,7 @@ const Eligibility kEligibility[] = {
 TEST_F(PlacementTest, NomaninLooksAtTheSlotsFromHalfOrQuarterOfI) {
   for (const Eligibility& e : kEligibility) {
     SCOPED_TRACE(testing::Message() << "pgn " << e.pgn << ", player in slot " << e.player_slot);
-    reset_match_setup();
+    reset_state();
     pgn = e.pgn;
     if (e.player_slot >= 0) control[e.player_slot] = 1;
     for (int16_t i = 0; i < 8; ++i) EXPECT_EQ(nomanin(i), e.expected[i]) << "slot " << i;
@@ -158,7 +158,7 @@ TEST_F(PlacementTest, NomaninLooksAtTheSlotsFromHalfOrQuarterOfI) {
 TEST_F(PlacementTest, RandomFillGivesFreeSlotsDistinctCharactersByTheDraw) {
   for (uint32_t seed : {1u, 2u, 77u, 65535u}) {
     SCOPED_TRACE(seed);
-    reset_match_setup();
+    reset_state();
     cha[1] = 11;  // a player's own characters stay
     cha[4] = 3;
     cha[6] = 3;   // two equal ones are not separated
@@ -194,7 +194,7 @@ TEST_F(PlacementTest, SpecialCharacterGoesToTheFirstEligibleComputerSlot) {
   EXPECT_EQ(emu::rand(), ffprog::DosRand(5).next());
 
   // A slot that already holds 11 blocks the rule.
-  reset_match_setup();
+  reset_state();
   choom = 11;
   for (int p = 0; p < 8; ++p) cha[p] = static_cast<int16_t>(p + 1);
   cha[7] = 11;
@@ -202,7 +202,7 @@ TEST_F(PlacementTest, SpecialCharacterGoesToTheFirstEligibleComputerSlot) {
   for (int p = 0; p < 7; ++p) EXPECT_EQ(cha[p], p + 1);
 
   // No slot qualifies: nothing changes.
-  reset_match_setup();
+  reset_state();
   choom = 11;
   pgn = 2;
   control[1] = 0;  // slots 0..3 look at 0..3, slots 4..7 at 1..4
@@ -214,7 +214,7 @@ TEST_F(PlacementTest, SpecialCharacterGoesToTheFirstEligibleComputerSlot) {
 TEST_F(PlacementTest, WithoutTheUnlockOneDrawInEightGivesTheSpecialCharacter) {
   int given = 0;
   for (uint32_t seed = 0; seed < 200; ++seed) {
-    reset_match_setup();
+    reset_state();
     for (int p = 0; p < 8; ++p) cha[p] = static_cast<int16_t>(p + 1);
     emu::srand(seed);
     SpecialCharacter();
