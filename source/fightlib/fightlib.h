@@ -23,7 +23,7 @@ void pset(int16_t x, int16_t y, int16_t col);
 int16_t point(int16_t x, int16_t y);
 void palette(uint8_t col, uint8_t r, uint8_t g, uint8_t b);  // one DAC entry
 void rtpal(const uint8_t* pat);             // whole DAC from entry 1 on
-void getpal(uint8_t* pal, uint8_t* palb);   // whole DAC from entry 1 on, twice
+void getpal(uint8_t* pala, uint8_t* palb);  // whole DAC from entry 1 on, twice
 void loadpal(uint8_t* pat);                 // "pal" into pat (768 bytes)
 uint8_t* ualloc(uint32_t bytes);            // far heap or exit code 1
 void ini();                                 // video start-up of the front end
