@@ -21,6 +21,26 @@ namespace {
 // buffer of a hostile file stays reasonable.
 constexpr uint32_t kMaxReadSide = 16384;
 constexpr uint64_t kMaxReadPixels = 64ull * 1024 * 1024;
+// Largest chunk other than the picture data, and largest text after
+// decompression: texts and colour profiles of real pictures are far smaller,
+// and a file claiming more is refused before anything that size is allocated.
+constexpr png_alloc_size_t kMaxChunkBytes = 1u << 20;
+// Text chunks kept at the most; a file with more is refused.
+constexpr png_uint_32 kMaxStoredChunks = 256;
+// The only ancillary chunks parsed; all others are skipped unread.
+constexpr png_byte kTextChunks[] = "tEXt\0zTXt\0iTXt";
+
+// A keyword libpng writes as it is: 1..79 Latin-1 printable characters, no
+// space at either end nor two in a row (it would trim or shorten others).
+bool plain_keyword(const std::string& k) {
+  if (k.empty() || k.size() > 79 || k.front() == ' ' || k.back() == ' ' || k.find("  ") != std::string::npos)
+    return false;
+  for (char ch : k) {
+    const auto c = static_cast<unsigned char>(ch);
+    if (c < 32 || (c > 126 && c < 161)) return false;
+  }
+  return true;
+}
 
 struct ErrorSink {
   char message[200] = {};
@@ -35,7 +55,8 @@ void on_error(png_structp png, png_const_charp message) {
 void on_warning(png_structp, png_const_charp) {}
 
 // The part of the write that may longjmp; plain data only.
-bool write_png_file(std::FILE* f, int w, int h, png_bytep* rows, const png_color* palette, int colours) {
+bool write_png_file(std::FILE* f, int w, int h, png_bytep* rows, const png_color* palette, int colours,
+                    png_textp texts, int text_count) {
   ErrorSink sink;
   png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, &sink, on_error, on_warning);
   if (png == nullptr) return false;
@@ -52,6 +73,7 @@ bool write_png_file(std::FILE* f, int w, int h, png_bytep* rows, const png_color
   png_set_IHDR(png, info, static_cast<png_uint_32>(w), static_cast<png_uint_32>(h), 8, PNG_COLOR_TYPE_PALETTE,
                PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
   png_set_PLTE(png, info, palette, colours);
+  if (text_count > 0) png_set_text(png, info, texts, text_count);  // written ahead of the picture data
   png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_NONE);  // best for indexed pictures
   png_write_info(png, info);
   png_write_image(png, rows);
@@ -69,9 +91,11 @@ struct ReadResult {
   ErrorSink sink;
 };
 
-// Reads the header, checks it, sizes `pixels` through `size_pixels`, then
-// the rows. Plain data only inside; `pixels` is owned by the caller.
-void read_png_file(std::FILE* f, ReadResult& r, std::vector<uint8_t>& pixels, std::vector<png_bytep>& rows) {
+// Reads the header, checks it, sizes `pixels`, reads the rows, then the
+// texts of both sides of the picture data. Plain data only inside; the
+// vectors are owned by the caller.
+void read_png_file(std::FILE* f, ReadResult& r, std::vector<uint8_t>& pixels, std::vector<png_bytep>& rows,
+                   std::vector<PngText>& texts) {
   png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, &r.sink, on_error, on_warning);
   if (png == nullptr) {
     std::snprintf(r.sink.message, sizeof r.sink.message, "out of memory");
@@ -90,6 +114,15 @@ void read_png_file(std::FILE* f, ReadResult& r, std::vector<uint8_t>& pixels, st
   png_init_io(png, f);
   png_set_sig_bytes(png, 8);
   png_set_user_limits(png, kMaxReadSide, kMaxReadSide);
+  png_set_chunk_malloc_max(png, kMaxChunkBytes);
+  png_set_chunk_cache_max(png, kMaxStoredChunks);
+  png_set_keep_unknown_chunks(png, PNG_HANDLE_CHUNK_NEVER, nullptr, -1);
+  png_set_keep_unknown_chunks(png, PNG_HANDLE_CHUNK_AS_DEFAULT, kTextChunks, 3);
+  // What libpng calls benign errors fail the read: as mere warnings, a chunk
+  // over the size limit would still be allocated at its claimed size, and a
+  // damaged or oversized text would be dropped. So does a damaged chunk.
+  png_set_benign_errors(png, 0);
+  png_set_crc_action(png, PNG_CRC_DEFAULT, PNG_CRC_ERROR_QUIT);
   png_read_info(png, info);
 
   int bit_depth = 0;
@@ -121,13 +154,16 @@ void read_png_file(std::FILE* f, ReadResult& r, std::vector<uint8_t>& pixels, st
   png_set_interlace_handling(png);
   png_read_update_info(png, info);
 
-  // The vectors were made before the setjmp point; resizing them here may
+  // The vectors were made before the setjmp point; growing them here may
   // throw std::bad_alloc, which is no longjmp and unwinds normally.
   pixels.assign(static_cast<size_t>(r.width) * r.height, 0);
   rows.resize(r.height);
   for (png_uint_32 y = 0; y < r.height; ++y) rows[y] = pixels.data() + static_cast<size_t>(y) * r.width;
   png_read_image(png, rows.data());
-  png_read_end(png, nullptr);
+  png_read_end(png, info);  // texts after the picture data join those before it
+  png_textp text = nullptr;
+  const int text_count = png_get_text(png, info, &text, nullptr);
+  for (int i = 0; i < text_count; ++i) texts.push_back({text[i].key, text[i].text != nullptr ? text[i].text : ""});
   png_destroy_read_struct(&png, &info, nullptr);
   r.ok = true;
 }
@@ -142,7 +178,7 @@ void dac_to_rgb8(const uint8_t* dac6, uint8_t* rgb8, int colours) {
 }
 
 bool png_write_indexed(const std::string& path, int w, int h, const uint8_t* pixels, const uint8_t* rgb8,
-                       int colours) {
+                       int colours, const std::vector<PngText>& texts) {
   if (w < 1 || h < 1 || w > 65535 || h > 65535 || pixels == nullptr || rgb8 == nullptr || colours < 1 ||
       colours > 256)
     return false;
@@ -154,11 +190,22 @@ bool png_write_indexed(const std::string& path, int w, int h, const uint8_t* pix
   for (int i = 0; i < colours; ++i) palette[i] = {rgb8[3 * i], rgb8[3 * i + 1], rgb8[3 * i + 2]};
   std::vector<png_bytep> rows(static_cast<size_t>(h));
   for (int y = 0; y < h; ++y) rows[y] = const_cast<png_bytep>(pixels + static_cast<size_t>(y) * w);
+  std::vector<png_text> chunks(texts.size());
+  for (size_t i = 0; i < texts.size(); ++i) {
+    const std::string& text = texts[i].text;
+    if (!plain_keyword(texts[i].keyword) || text.find('\0') != std::string::npos ||
+        texts[i].keyword.size() + 1 + text.size() > kMaxChunkBytes)  // more than a read takes
+      return false;
+    chunks[i].compression = PNG_TEXT_COMPRESSION_NONE;
+    chunks[i].key = const_cast<char*>(texts[i].keyword.c_str());  // libpng copies both
+    chunks[i].text = const_cast<char*>(text.c_str());
+    chunks[i].text_length = text.size();
+  }
 
   const std::string temp = path + ".tmp" + std::to_string(getpid());
   std::FILE* f = std::fopen(temp.c_str(), "wb");
   if (f == nullptr) return false;
-  bool ok = write_png_file(f, w, h, rows.data(), palette, colours);
+  bool ok = write_png_file(f, w, h, rows.data(), palette, colours, chunks.data(), static_cast<int>(chunks.size()));
   if (std::fclose(f) != 0) ok = false;
   if (ok && std::rename(temp.c_str(), path.c_str()) != 0) ok = false;
   if (!ok) std::remove(temp.c_str());
@@ -182,7 +229,8 @@ bool png_read_indexed(const std::string& path, IndexedImage& image, std::string&
   ReadResult result;
   std::vector<uint8_t> pixels;
   std::vector<png_bytep> rows;
-  read_png_file(f, result, pixels, rows);
+  std::vector<PngText> texts;
+  read_png_file(f, result, pixels, rows, texts);
   std::fclose(f);
   if (!result.ok) {
     error = path + ": " + (result.sink.message[0] != '\0' ? result.sink.message : "cannot read the PNG");
@@ -198,6 +246,7 @@ bool png_read_indexed(const std::string& path, IndexedImage& image, std::string&
   image.width = static_cast<int>(result.width);
   image.height = static_cast<int>(result.height);
   image.pixels = std::move(pixels);
+  image.texts = std::move(texts);
   image.palette.resize(static_cast<size_t>(result.palette_size) * 3);
   for (int i = 0; i < result.palette_size; ++i) {
     image.palette[3 * i] = result.palette[i].red;

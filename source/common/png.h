@@ -7,11 +7,21 @@
 
 namespace common {
 
+// A PNG text chunk: a keyword of 1..79 Latin-1 characters (no space at
+// either end, no two in a row) and a text without NUL bytes.
+struct PngText {
+  std::string keyword;
+  std::string text;
+};
+
 // Writes an 8-bit indexed PNG of w x h pixels (row by row, `w` bytes a row)
-// with `colours` palette entries given as 8-bit red, green, blue triples.
-// Written in one piece (temporary name, then rename). False on failure.
+// with `colours` palette entries given as 8-bit red, green, blue triples,
+// and `texts` as uncompressed tEXt chunks ahead of the picture data.
+// Written in one piece (temporary name, then rename). False on failure,
+// a keyword libpng would alter or a chunk png_read_indexed would refuse
+// included.
 bool png_write_indexed(const std::string& path, int w, int h, const uint8_t* pixels,
-                       const uint8_t* rgb8, int colours);
+                       const uint8_t* rgb8, int colours, const std::vector<PngText>& texts = {});
 
 // The DAC's 6-bit components as 8-bit ones: v * 255 / 63, rounded.
 void dac_to_rgb8(const uint8_t* dac6, uint8_t* rgb8, int colours);
@@ -21,10 +31,13 @@ struct IndexedImage {
   int height = 0;
   std::vector<uint8_t> pixels;   // width * height indices
   std::vector<uint8_t> palette;  // 8-bit RGB triples
+  std::vector<PngText> texts;    // tEXt, zTXt and iTXt chunks, before and after the picture data
 };
 
 // Reads a PNG. Fails (with `error` set) when the file cannot be read, is no
-// PNG, or is not a palette-indexed image with 8 or fewer bits per pixel.
+// PNG, is damaged (a CRC error in any chunk), claims a chunk other than the
+// picture data larger than 1 MiB, or is not a palette-indexed image with 8
+// or fewer bits per pixel.
 bool png_read_indexed(const std::string& path, IndexedImage& image, std::string& error);
 
 }  // namespace common

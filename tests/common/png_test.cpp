@@ -1,6 +1,7 @@
-// Indexed PNG files: round trips, the DAC's 6-to-8-bit scaling, small bit
-// depths, and files that are not indexed PNGs.
+// Indexed PNG files: round trips, text chunks, the DAC's 6-to-8-bit scaling,
+// small bit depths, files that are not indexed PNGs and hostile ones.
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
 #include <csetjmp>
@@ -8,6 +9,8 @@
 #include <cstdio>
 #include <string>
 #include <vector>
+
+#include <zlib.h>
 
 #include "libpng_api.h"
 #include "png.h"
@@ -46,10 +49,24 @@ class Png : public ::testing::Test {
   std::vector<std::string> made_;
 };
 
+// The most memory this process has held so far.
+long peak_memory_kib() {
+  rusage usage{};
+  getrusage(RUSAGE_SELF, &usage);
+  return usage.ru_maxrss;
+}
+
+// Where write_raw_png puts its texts, and how.
+struct RawTexts {
+  std::vector<common::PngText> texts;
+  int compression = PNG_TEXT_COMPRESSION_NONE;
+  bool after_pixels = false;  // after the picture data instead of before
+};
+
 // Writes a PNG with libpng directly, in a colour type and depth of choice;
 // rows are given one value a pixel.
 bool write_raw_png(const std::string& file, int w, int h, int depth, int colour_type,
-                   const std::vector<uint8_t>& values, int palette_size) {
+                   const std::vector<uint8_t>& values, int palette_size, const RawTexts& raw = {}) {
   std::FILE* f = std::fopen(file.c_str(), "wb");
   if (!f) return false;
   png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
@@ -83,8 +100,17 @@ bool write_raw_png(const std::string& file, int w, int h, int depth, int colour_
   for (int i = 0; i < palette_size; ++i)
     palette[i] = {static_cast<png_byte>(i * 3), static_cast<png_byte>(i * 5), static_cast<png_byte>(255 - i)};
   if (colour_type == PNG_COLOR_TYPE_PALETTE) png_set_PLTE(png, info, palette.data(), palette_size);
+  std::vector<png_text> texts(raw.texts.size());
+  for (size_t i = 0; i < texts.size(); ++i) {
+    texts[i].compression = raw.compression;
+    texts[i].key = const_cast<char*>(raw.texts[i].keyword.c_str());
+    texts[i].text = const_cast<char*>(raw.texts[i].text.c_str());
+    texts[i].text_length = raw.texts[i].text.size();
+  }
+  if (!raw.after_pixels && !texts.empty()) png_set_text(png, info, texts.data(), static_cast<int>(texts.size()));
   png_write_info(png, info);
   png_write_image(png, row_ptrs.data());
+  if (raw.after_pixels && !texts.empty()) png_set_text(png, info, texts.data(), static_cast<int>(texts.size()));
   png_write_end(png, info);
   png_destroy_write_struct(&png, &info);
   std::fclose(f);
@@ -203,6 +229,138 @@ TEST_F(Png, TruncatedAndDamagedFilesFailCleanly) {
   const std::string file = path("damaged.png");
   write_bytes(file, damaged);
   EXPECT_FALSE(common::png_read_indexed(file, image, error));
+}
+
+TEST_F(Png, TextChunksTravelWithThePicture) {
+  const uint8_t pixels[6] = {0, 1, 2, 2, 1, 0};
+  const uint8_t palette[9] = {1, 2, 3, 4, 5, 6, 7, 8, 9};
+  const std::vector<common::PngText> texts = {
+      {"GRH reserved", std::string(592, 'a')}, {"Comment", "two words, and\nlines"}, {"Author", ""},
+      {std::string("Se\xF1or"), "Latin-1 \xE9t\xE9"}};
+  const std::string file = path("texts.png");
+  ASSERT_TRUE(common::png_write_indexed(file, 3, 2, pixels, palette, 3, texts));
+  common::IndexedImage image;
+  std::string error;
+  ASSERT_TRUE(common::png_read_indexed(file, image, error)) << error;
+  ASSERT_EQ(image.texts.size(), texts.size());
+  for (size_t i = 0; i < texts.size(); ++i) {
+    EXPECT_EQ(image.texts[i].keyword, texts[i].keyword) << i;
+    EXPECT_EQ(image.texts[i].text, texts[i].text) << i;
+  }
+  EXPECT_EQ(image.pixels, std::vector<uint8_t>(pixels, pixels + 6));
+  // Plain tEXt chunks, ahead of the picture data.
+  const std::string bytes = read_bytes(file);
+  EXPECT_LT(bytes.find("tEXtComment"), bytes.find("IDAT"));
+
+  // Texts after the picture data, and compressed ones, are read as well.
+  const std::string late = path("late.png");
+  const RawTexts after = {{{"GRH reserved", "00ff"}, {"Note", std::string(3000, 'x')}}, PNG_TEXT_COMPRESSION_zTXt, true};
+  ASSERT_TRUE(write_raw_png(late, 2, 1, 8, PNG_COLOR_TYPE_PALETTE, {0, 1}, 2, after));
+  ASSERT_TRUE(common::png_read_indexed(late, image, error)) << error;
+  ASSERT_EQ(image.texts.size(), 2u);
+  EXPECT_EQ(image.texts[0].text, "00ff");
+  EXPECT_EQ(image.texts[1].text, std::string(3000, 'x'));
+  EXPECT_GT(read_bytes(late).find("zTXt"), read_bytes(late).find("IDAT"));
+
+  // Keywords libpng would trim or shorten, and texts with a NUL, are refused.
+  for (const common::PngText& bad :
+       {common::PngText{"", "x"}, common::PngText{std::string(80, 'k'), "x"}, common::PngText{" lead", "x"},
+        common::PngText{"trail ", "x"}, common::PngText{"two  spaces", "x"}, common::PngText{"tab\tkey", "x"},
+        common::PngText{"key", std::string("nul\0inside", 10)}}) {
+    const std::string refused = path("refused.png");
+    EXPECT_FALSE(common::png_write_indexed(refused, 3, 2, pixels, palette, 3, {bad})) << bad.keyword;
+    EXPECT_NE(access(refused.c_str(), F_OK), 0) << bad.keyword;
+  }
+  EXPECT_TRUE(common::png_write_indexed(path("longest.png"), 3, 2, pixels, palette, 3, {{std::string(79, 'k'), "x"}}));
+}
+
+TEST_F(Png, HugeChunksAreRefusedBeforeTheyAreRead) {
+  const uint8_t pixels[4] = {0, 1, 1, 0};
+  const uint8_t palette[6] = {0, 0, 0, 255, 255, 255};
+  common::IndexedImage image;
+  std::string error;
+  // A real text of half a megabyte is read; one of two is more than a
+  // picture's text may hold, although libpng on its own would take it (and
+  // png_write_indexed does not write it).
+  const std::string half = path("half.png"), two = path("two.png");
+  ASSERT_TRUE(common::png_write_indexed(half, 2, 2, pixels, palette, 2, {{"Big", std::string(512 << 10, 'h')}}));
+  EXPECT_TRUE(common::png_read_indexed(half, image, error)) << error;
+  EXPECT_FALSE(common::png_write_indexed(two, 2, 2, pixels, palette, 2, {{"Big", std::string(2 << 20, 'h')}}));
+  const RawTexts big = {{{"Big", std::string(2 << 20, 'h')}}};
+  ASSERT_TRUE(write_raw_png(two, 2, 2, 8, PNG_COLOR_TYPE_PALETTE, {0, 1, 1, 0}, 2, big));
+  EXPECT_FALSE(common::png_read_indexed(two, image, error));
+  EXPECT_NE(error.find("too large"), std::string::npos) << error;
+
+  // A small file whose text chunk claims up to 2 GiB: refused at the claim,
+  // before a buffer of that size is made (the peak memory of this process
+  // stays put), not by running out of memory or of file.
+  ASSERT_TRUE(common::png_write_indexed(path("small.png"), 2, 2, pixels, palette, 2));
+  const std::string small = read_bytes(path("small.png"));
+  const size_t idat = small.find("IDAT") - 4;
+  const long peak_kib = peak_memory_kib();
+  for (uint32_t claim : {uint32_t{3} << 20, uint32_t{0x7FFFFFFF}}) {
+    std::string chunk = {static_cast<char>(claim >> 24), static_cast<char>(claim >> 16), static_cast<char>(claim >> 8),
+                         static_cast<char>(claim)};
+    chunk += "tEXtBig";
+    chunk += std::string(1, '\0') + std::string(64, 'h');
+    const std::string file = path("claim" + std::to_string(claim) + ".png");
+    write_bytes(file, small.substr(0, idat) + chunk + small.substr(idat));
+    EXPECT_FALSE(common::png_read_indexed(file, image, error)) << claim;
+    EXPECT_NE(error.find("too large"), std::string::npos) << error;
+  }
+  EXPECT_LT(peak_memory_kib() - peak_kib, 64 << 10);
+
+  // A compressed text that unpacks past the limit: refused as well.
+  const std::string bomb = path("bomb.png");
+  ASSERT_TRUE(write_raw_png(bomb, 2, 1, 8, PNG_COLOR_TYPE_PALETTE, {0, 1}, 2,
+                            {{{"Bomb", std::string(4 << 20, 'b')}}, PNG_TEXT_COMPRESSION_zTXt, false}));
+  EXPECT_LT(read_bytes(bomb).size(), 64u << 10);
+  EXPECT_FALSE(common::png_read_indexed(bomb, image, error));
+  EXPECT_NE(error.find("zTXt"), std::string::npos) << error;
+}
+
+// A chunk with its length and CRC, as a file holds it.
+std::string raw_chunk(const std::string& type, const std::string& data) {
+  std::string c;
+  for (uint32_t v : {static_cast<uint32_t>(data.size())})
+    for (int s = 24; s >= 0; s -= 8) c += static_cast<char>(v >> s);
+  c += type + data;
+  const uLong crc = crc32(0, reinterpret_cast<const Bytef*>(c.data() + 4), static_cast<uInt>(c.size() - 4));
+  for (int s = 24; s >= 0; s -= 8) c += static_cast<char>(crc >> s);
+  return c;
+}
+
+TEST_F(Png, ChunksOtherThanTextsAreSkippedUnread) {
+  // Colour and layout chunks as paint programs add them, here malformed (a
+  // 3-byte gAMA, a short pHYs), and a private chunk: none of them matters
+  // for an indexed picture, so none fails the read.
+  const uint8_t pixels[4] = {0, 1, 1, 0};
+  const uint8_t palette[6] = {0, 0, 0, 255, 255, 255};
+  ASSERT_TRUE(common::png_write_indexed(path("plain.png"), 2, 2, pixels, palette, 2));
+  std::string bytes = read_bytes(path("plain.png"));
+  bytes.insert(bytes.find("IDAT") - 4, raw_chunk("gAMA", "abc") + raw_chunk("pHYs", "x") + raw_chunk("prVt", "data"));
+  bytes.insert(bytes.size() - 12, raw_chunk("tIME", "no"));
+  const std::string file = path("extra.png");
+  write_bytes(file, bytes);
+  common::IndexedImage image;
+  std::string error;
+  ASSERT_TRUE(common::png_read_indexed(file, image, error)) << error;
+  EXPECT_EQ(image.pixels, std::vector<uint8_t>(pixels, pixels + 4));
+  EXPECT_TRUE(image.texts.empty());
+}
+
+TEST_F(Png, ADamagedTextChunkFailsTheRead) {
+  const uint8_t pixels[1] = {0};
+  const uint8_t palette[3] = {};
+  const std::string file = path("text.png");
+  ASSERT_TRUE(common::png_write_indexed(file, 1, 1, pixels, palette, 1, {{"Key", "0123"}}));
+  std::string bytes = read_bytes(file);
+  bytes[bytes.find("0123")] = '9';
+  write_bytes(file, bytes);
+  common::IndexedImage image;
+  std::string error;
+  EXPECT_FALSE(common::png_read_indexed(file, image, error));
+  EXPECT_NE(error.find("CRC error"), std::string::npos) << error;
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 // grhtool through the built program: GRH -> PNG -> GRH gives the same bytes
 // (reserved header bytes included), the palette travels into the PNG, the
-// pack's views are made, and every bad input gets its message and exit code.
+// pack's views are made, and every bad input gets its message and exit code
+// (64 for wrong arguments).
 #include <gtest/gtest.h>
 
 #include "libpng_api.h"
@@ -55,9 +56,25 @@ TEST_F(Grhtool, ReservedBytesTravelInATextChunk) {
   packtest::spit(path("r.grh"), grh_bytes(7, 5, 0xC3));
   packtest::spit(path("pal"), Pack::get().bytes("pal"));
   ASSERT_EQ(tool({"topng", path("r.grh"), path("r.png")}).code, 0);
-  EXPECT_NE(packtest::slurp(path("r.png")).find("GRH reserved"), std::string::npos);
+  common::IndexedImage image;
+  std::string error;
+  ASSERT_TRUE(common::png_read_indexed(path("r.png"), image, error)) << error;
+  ASSERT_EQ(image.texts.size(), 1u);
+  EXPECT_EQ(image.texts[0].keyword, "GRH reserved");
+  EXPECT_EQ(image.texts[0].text, "c3" + std::string(2 * 294, '0') + "5a");
   ASSERT_EQ(tool({"frompng", path("r.png"), path("back.grh")}).code, 0);
   EXPECT_EQ(packtest::slurp(path("back.grh")), grh_bytes(7, 5, 0xC3));
+  // As an earlier grhtool wrote it: the same chunk after the picture data,
+  // just before the 12-byte IEND chunk.
+  std::string b = packtest::slurp(path("r.png"));
+  const size_t at = b.find("tEXtGRH reserved") - 4, size = 12 + 605;
+  ASSERT_LT(at, b.find("IDAT"));
+  std::string chunk = b.substr(at, size);
+  b.erase(at, size);
+  b.insert(b.size() - 12, chunk);
+  packtest::spit(path("late.png"), b);
+  ASSERT_EQ(tool({"frompng", path("late.png"), path("late.grh")}).code, 0);
+  EXPECT_EQ(packtest::slurp(path("late.grh")), grh_bytes(7, 5, 0xC3));
   Outcome info = tool({"info", path("r.grh")});
   EXPECT_NE(info.out.find("7 x 5"), std::string::npos) << info.out;
   EXPECT_NE(info.out.find("reserved bytes: used (2 of 296"), std::string::npos) << info.out;
@@ -92,9 +109,7 @@ TEST_F(Grhtool, ViewsOfAPackAreWritten) {
   ASSERT_EQ(pal.code, 0) << pal.err;
   Outcome sheet = tool({"sheet", d, path("sheet.png")});
   ASSERT_EQ(sheet.code, 0) << sheet.err;
-  Outcome screens = tool({"screens", d, path("screens")});
-  ASSERT_EQ(screens.code, 0) << screens.err;
-  for (std::string f : {"pal.png", "sheet.png", "screens/menu.png", "screens/versus-group.png", "screens/handoff.png"}) {
+  for (std::string f : {"pal.png", "sheet.png"}) {
     common::IndexedImage image;
     std::string error;
     EXPECT_TRUE(common::png_read_indexed(path(f), image, error)) << f << ": " << error;
@@ -108,10 +123,25 @@ TEST_F(Grhtool, ZoomEnlargesThePicture) {
   ASSERT_TRUE(common::png_read_indexed(path("z.png"), image, error)) << error;
   EXPECT_EQ(image.width, 78 * 3);
   EXPECT_EQ(image.height, 26 * 3);
+  // An enlargement carries no reserved bytes: frompng could not give back the file.
+  packtest::spit(path("r.grh"), grh_bytes(3, 2, 0x11));
+  ASSERT_EQ(tool({"topng", path("r.grh"), path("rz.png"), "--zoom", "2", "--pal", Pack::get().dir() + "/pal"}).code, 0);
+  ASSERT_TRUE(common::png_read_indexed(path("rz.png"), image, error)) << error;
+  EXPECT_EQ(image.width, 6);
+  EXPECT_TRUE(image.texts.empty());
+}
+
+TEST_F(Grhtool, ThePaletteOfAFolderIsFoundWhateverItsLetterCase) {
+  packtest::spit(path("a.grh"), grh_bytes(2, 2));
+  packtest::spit(path("PAL"), Pack::get().bytes("pal"));
+  Outcome to = tool({"topng", path("a.grh"), path("a.png")});
+  EXPECT_EQ(to.code, 0) << to.err;
+  Outcome sheet = tool({"sheet", dir_, path("s.png")});
+  EXPECT_EQ(sheet.code, 0) << sheet.err;
 }
 
 TEST_F(Grhtool, EachCommandHasHelp) {
-  for (const char* c : {"info", "topng", "frompng", "pal", "sheet", "screens"}) {
+  for (const char* c : {"info", "topng", "frompng", "pal", "sheet"}) {
     Outcome r = tool({c, "--help"});
     EXPECT_EQ(r.code, 0) << c;
     EXPECT_EQ(r.out.rfind(std::string("usage: grhtool ") + c, 0), 0u) << r.out;
@@ -148,15 +178,22 @@ TEST_F(Grhtool, BadInputGetsAClearMessage) {
     ASSERT_TRUE(common::png_write_indexed(path("big.png"), 256, 255, px.data(), rgb.data(), 256));
     ASSERT_TRUE(common::png_write_indexed(path("edge.png"), 255, 255, px.data(), rgb.data(), 256));
   }
-  // A PNG whose reserved-bytes text is not hexadecimal.
+  // PNGs whose reserved-bytes text is not 592 hexadecimal digits, and one
+  // whose text chunk is damaged (its CRC no longer matches).
   packtest::spit(path("r.grh"), grh_bytes(3, 3, 1));
-  ASSERT_EQ(tool({"topng", path("r.grh"), path("badtext.png")}).code, 0);
   {
-    std::string b = packtest::slurp(path("badtext.png"));
+    const uint8_t px[9] = {};
+    std::vector<uint8_t> rgb(768, 0);
+    const std::string hex = "01" + std::string(2 * 294, '0') + "5a";
+    for (auto [name, text] :
+         {std::pair{"badtext.png", "zz" + hex.substr(2)}, std::pair{"shorttext.png", hex.substr(2)}})
+      ASSERT_TRUE(common::png_write_indexed(path(name), 3, 3, px, rgb.data(), 256, {{"GRH reserved", text}}));
+    ASSERT_EQ(tool({"topng", path("r.grh"), path("crc.png")}).code, 0);
+    std::string b = packtest::slurp(path("crc.png"));
     size_t at = b.find("GRH reserved");
     ASSERT_NE(at, std::string::npos);
-    b[at + 13] = 'z';  // the CRC no longer matches either: the chunk is read as is
-    packtest::spit(path("badtext.png"), b);
+    b[at + 13] = 'f';
+    packtest::spit(path("crc.png"), b);
   }
 
   struct Case {
@@ -181,18 +218,20 @@ TEST_F(Grhtool, BadInputGetsAClearMessage) {
       {{"frompng", path("text.png"), path("o.grh")}, 1, "not a PNG file"},
       {{"frompng", path("big.png"), path("o.grh")}, 1, "256 x 255 is too large for a GRH picture"},
       {{"frompng", path("badtext.png"), path("o.grh")}, 1, "not 592 hexadecimal digits"},
+      {{"frompng", path("shorttext.png"), path("o.grh")}, 1, "not 592 hexadecimal digits"},
+      {{"frompng", path("crc.png"), path("o.grh")}, 1, "crc.png: tEXt: CRC error"},
       {{"frompng", path("missing.png"), path("o.grh")}, 1, "missing.png: cannot open"},
       {{"pal", path("badpal"), path("o.png")}, 1, "not a palette file"},
       {{"sheet", path("short.grh"), path("o.png")}, 1, "not a directory"},
       {{"sheet", path("nopal"), path("o.png")}, 1, "no \"pal\""},
-      {{"screens", path("nopal"), path("s")}, 1, "no \"pal\""},
-      {{"nonsense"}, 2, "unknown command"},
-      {{"topng", path("r.grh")}, 2, "give a GRH file and the PNG"},
-      {{"topng", path("r.grh"), path("o.png"), "--zoom", "0"}, 2, "--zoom takes a whole number from 1 to 16"},
-      {{"topng", path("r.grh"), path("o.png"), "--pal"}, 2, "--pal needs a palette file"},
-      {{"topng", path("r.grh"), path("o.png"), "--bogus"}, 2, "unknown option --bogus"},
-      {{"info"}, 2, "give one GRH file"},
-      {{}, 2, "usage: grhtool"},
+      {{"nonsense"}, 64, "unknown command"},
+      {{"topng", path("r.grh")}, 64, "give a GRH file and the PNG"},
+      {{"topng", path("r.grh"), path("o.png"), "--zoom", "0"}, 64, "--zoom takes a whole number from 1 to 16"},
+      {{"topng", path("r.grh"), path("o.png"), "--pal"}, 64, "--pal needs a palette file"},
+      {{"topng", path("r.grh"), path("o.png"), "--bogus"}, 64, "unknown option --bogus"},
+      {{"screens", Pack::get().dir(), path("s")}, 64, "unknown command \"screens\""},
+      {{"info"}, 64, "give one GRH file"},
+      {{}, 64, "usage: grhtool"},
   };
   for (const Case& c : cases) {
     std::string line;

@@ -258,8 +258,9 @@ TEST(DatapackProgram, ReportsAnUnwritableDirectoryAndBadArguments) {
   packtest::Outcome r = packtest::run({packtest::datapack_binary(), dir + "/file/sub"});
   EXPECT_EQ(r.code, 1);
   EXPECT_NE(r.err.find(dir + "/file/sub"), std::string::npos) << r.err;
-  EXPECT_EQ(packtest::run({packtest::datapack_binary()}).code, 2);
-  EXPECT_EQ(packtest::run({packtest::datapack_binary(), "--nonsense"}).code, 2);
+  EXPECT_EQ(packtest::run({packtest::datapack_binary()}).code, 64);
+  EXPECT_EQ(packtest::run({packtest::datapack_binary(), "--nonsense"}).code, 64);
+  EXPECT_EQ(packtest::run({packtest::datapack_binary(), "a", "b"}).code, 64);
   packtest::Outcome help = packtest::run({packtest::datapack_binary(), "--help"});
   EXPECT_EQ(help.code, 0);
   EXPECT_NE(help.out.find("usage: datapack OUTDIR"), std::string::npos);

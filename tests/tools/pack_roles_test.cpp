@@ -1,11 +1,13 @@
 // The roles the screens rely on, read from the pack's files: rectangles,
 // the colour sets of regions, the colours the program rewrites or shifts,
-// and frame pieces that join into boxes of any size.
+// and frame pieces that join into boxes of any size under the program's own
+// makebox.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstdlib>
 
+#include "frontend.h"
 #include "pack_fixture.h"
 
 namespace {
@@ -137,27 +139,41 @@ TEST_F(PackRoles, CaptionStripsAreInPlaceWithBlankTopRows) {
   for (const Strip& s : strips) EXPECT_GE(w.colours(s.x, s.y, s.w, s.h).size(), 3u) << s.x << "," << s.y;
 }
 
-// makebox of the program: six 150 x 70 pieces cut at (160, 120), (170, 120),
-// (160, 130), (170, 130), drawn opaque.
-std::vector<int> makebox(const Grh& w, int x1, int x2, int y1, int y2, int cw, int ch) {
-  std::vector<int> canvas(static_cast<size_t>(cw * ch), -1);
-  int m = (y1 + y2 + 70) / 2 - 70;
-  const int steps[6][4] = {{160, 130, x1, m},      {170, 130, x2 - 150, m}, {160, 120, x1, y1},
-                           {160, 130, x1, y2 - 70}, {170, 120, x2 - 150, y1}, {170, 130, x2 - 150, y2 - 70}};
-  for (const auto& s : steps)
-    for (int j = 0; j < 70; ++j)
-      for (int i = 0; i < 150; ++i) {
-        int sx = std::min(s[0] + i, w.w - 1), sy = std::min(s[1] + j, w.h - 1);
-        if (s[0] + i >= w.w || s[1] + j >= w.h) continue;  // clipped at the sheet's edges
-        int x = s[2] + i, y = s[3] + j;
-        if (x >= 0 && y >= 0 && x < cw && y < ch) canvas[static_cast<size_t>(y * cw + x)] = w.at(sx, sy);
-      }
+// The frame box (x1..x2-1, y1..y2-1) as the program's own makebox draws it
+// from the pack's interface sheet onto a 320 x 200 screen; -1 where it drew
+// nothing.
+std::vector<int> drawn_box(const Grh& w, int x1, int x2, int y1, int y2) {
+  emu::reset_for_tests();
+  auto buffer = [](int bw, int bh) {
+    auto* p = static_cast<uint8_t*>(emu::farmalloc(static_cast<uint32_t>(300 + bw * bh)));
+    std::fill(p, p + 300 + bw * bh, uint8_t{0});
+    p[0] = static_cast<uint8_t>(bw >> 8), p[1] = static_cast<uint8_t>(bw), p[2] = static_cast<uint8_t>(bh >> 8),
+    p[3] = static_cast<uint8_t>(bh);
+    return p;
+  };
+  cword = buffer(w.w, w.h);
+  std::copy(w.px.begin(), w.px.end(), cword + 300);
+  picture = buffer(320, 200);
+  virscn = buffer(320, 200);
+  // A colour the frame pieces do not hold marks what was left alone.
+  const std::set<int> used = w.colours(160, 120, 160, 80);
+  int blank = 0;
+  while (blank < 255 && used.count(blank)) ++blank;
+  std::fill(virscn + 300, virscn + 300 + 64000, static_cast<uint8_t>(blank));
+  makebox(static_cast<int16_t>(x1), static_cast<int16_t>(x2), static_cast<int16_t>(y1), static_cast<int16_t>(y2));
+  std::vector<int> canvas(virscn + 300, virscn + 300 + 64000);
+  for (int& c : canvas)
+    if (c == blank) c = -1;
+  emu::reset_for_tests();
+  cword = picture = virscn = nullptr;
   return canvas;
 }
 
 TEST_F(PackRoles, FramePiecesJoinIntoSeamlessBoxes) {
   Grh w = grh("CWORD.GRH");
-  const int cw = 400, ch = 300;
+  ASSERT_EQ(w.w, 320);
+  ASSERT_EQ(w.h, 200);
+  const int cw = 320, ch = 200;
   // At least 160 x 80 (narrower boxes lose their left and top edges under the
   // right and lower pieces, whatever the art) and at most 190 rows (the
   // middle pieces end with the bottom edge, which the lower pieces cover only
@@ -173,7 +189,7 @@ TEST_F(PackRoles, FramePiecesJoinIntoSeamlessBoxes) {
     int x1 = b[0], x2 = b[1], y1 = b[2], y2 = b[3];
     SCOPED_TRACE("box " + std::to_string(x1) + ".." + std::to_string(x2) + " x " + std::to_string(y1) + ".." +
                  std::to_string(y2));
-    std::vector<int> c = makebox(w, x1, x2, y1, y2, cw, ch);
+    std::vector<int> c = drawn_box(w, x1, x2, y1, y2);
     auto at = [&](int x, int y) { return c[static_cast<size_t>(y * cw + x)]; };
     // Exactly the box's columns x1..x2-1 and rows y1..y2-1 are covered.
     for (int y = 0; y < ch; ++y)

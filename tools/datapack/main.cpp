@@ -1,5 +1,7 @@
 // datapack OUTDIR: writes the game's own data pack (pictures, palette, font,
 // roster, sound effects) into OUTDIR, the same bytes on every run.
+//
+// Exit codes: 0 written, 1 a file could not be written, 64 wrong arguments.
 #include <cinttypes>
 #include <cstdio>
 #include <cstring>
@@ -16,7 +18,8 @@ void usage(std::FILE* to) {
       "Writes the data pack (pal, newfonts, the GRH pictures, data.dat and\n"
       "b1..b3.wav) into OUTDIR, creating it if needed. The output is the same\n"
       "byte for byte on every run. --checksum prints the pack's FNV-1a 64-bit\n"
-      "checksum (name, size and bytes of every file in name order).\n",
+      "checksum (name, size and bytes of every file in name order).\n"
+      "Exit codes: 0 done, 1 a file could not be written, 64 wrong arguments.\n",
       to);
 }
 
@@ -33,7 +36,7 @@ int main(int argc, char** argv) {
   }
   if (argc != 2 || argv[1][0] == '-') {
     usage(stderr);
-    return 2;
+    return 64;
   }
   std::string error;
   if (!pack::write_pack(argv[1], error)) {

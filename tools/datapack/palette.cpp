@@ -98,7 +98,7 @@ std::vector<uint8_t> pal_bytes() {
   std::array<Rgb, 256> p = palette_colours();
   std::vector<uint8_t> out(768);
   for (int n = 0; n < 256; ++n) {
-    size_t at = n == 0 ? 765 : static_cast<size_t>(3 * (n - 1));
+    const size_t at = pal_offset(n);
     out[at] = p[static_cast<size_t>(n)].r;
     out[at + 1] = p[static_cast<size_t>(n)].g;
     out[at + 2] = p[static_cast<size_t>(n)].b;

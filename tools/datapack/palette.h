@@ -5,6 +5,7 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -77,5 +78,7 @@ enum HairRamp { kHairBlack, kHairBrown, kHairBlond, kHairGinger, kHairSilver, kH
 std::array<Rgb, 256> palette_colours();
 // The "pal" file: triple k is entry k + 1, the last triple entry 0.
 std::vector<uint8_t> pal_bytes();
+// Where entry n (0..255) stands in a "pal" file.
+constexpr size_t pal_offset(int n) { return n == 0 ? 765 : static_cast<size_t>(3 * (n - 1)); }
 
 }  // namespace pack

@@ -5,10 +5,9 @@
 //   grhtool frompng IN.png OUT.grh
 //   grhtool pal PAL OUT.png                 the 256 colours with their numbers
 //   grhtool sheet DIR OUT.png               every picture of a data directory
-//   grhtool screens DIR OUTDIR [--zoom N]   previews of the screens in place
 //
 // Exit codes: 0 done, 1 a file could not be read or written (message on
-// standard error), 2 wrong arguments.
+// standard error), 64 wrong arguments.
 #include <algorithm>
 #include <array>
 #include <cctype>
@@ -23,13 +22,12 @@
 #include "fonts.h"
 #include "grhfile.h"
 #include "png.h"
-#include "screens.h"
 
 namespace {
 
 using grht::Grh;
 
-constexpr int kUsage = 2;
+constexpr int kUsage = 64;
 constexpr int kFailed = 1;
 
 const char* const kTopHelp =
@@ -40,7 +38,7 @@ const char* const kTopHelp =
     "  frompng IN.png OUT.grh         indexed PNG to a GRH picture\n"
     "  pal PAL OUT.png                the 256 colours of a palette file, numbered\n"
     "  sheet DIR OUT.png              contact sheet of every picture of a data directory\n"
-    "  screens DIR OUTDIR [--zoom N]  the main screens composed from a data directory\n";
+    "Exit codes: 0 done, 1 a file could not be read or written, 64 wrong arguments.\n";
 
 struct Command {
   const char* name;
@@ -109,27 +107,14 @@ bool has_stray_option(const std::vector<std::string>& args, std::string& which) 
   return false;
 }
 
-std::vector<uint8_t> zoomed(const std::vector<uint8_t>& px, int w, int h, int z) {
-  std::vector<uint8_t> out(static_cast<size_t>(w) * z * static_cast<size_t>(h) * z);
-  for (int y = 0; y < h * z; ++y)
-    for (int x = 0; x < w * z; ++x)
-      out[static_cast<size_t>(y) * static_cast<size_t>(w * z) + static_cast<size_t>(x)] =
-          px[static_cast<size_t>(y / z) * static_cast<size_t>(w) + static_cast<size_t>(x / z)];
-  return out;
-}
-
 // The palette for a picture: --pal, else "pal" beside it.
 bool palette_for(const std::string& picture, const std::string& given, std::array<uint8_t, 768>& dac,
                  std::string& error) {
-  std::string path = given;
-  if (path.empty()) {
-    path = grht::find_in_dir(dir_of(picture), "pal");
-    if (path.empty()) {
-      error = "no palette: there is no \"pal\" beside " + picture + "; give one with --pal PAL";
-      return false;
-    }
-  }
-  return grht::read_pal(path, dac, error);
+  if (!given.empty()) return grht::read_pal(given, dac, error);
+  bool missing = false;
+  if (grht::read_dir_pal(dir_of(picture), dac, missing, error)) return true;
+  if (missing) error = "no palette: there is no \"pal\" beside " + picture + "; give one with --pal PAL";
+  return false;
 }
 
 // ---- info ------------------------------------------------------------------------
@@ -138,14 +123,15 @@ int run_info(const std::vector<std::string>& args) {
   Grh g;
   std::string error;
   if (!grht::read_grh(args[0], g, error)) return fail(error);
-  std::printf("%s: GRH picture %d x %d (%d bytes)\n", args[0].c_str(), g.w, g.h, grht::kHeader + g.w * g.h);
+  const pack::Pic& p = g.pic;
+  std::printf("%s: GRH picture %d x %d (%d bytes)\n", args[0].c_str(), p.w, p.h, grht::kHeader + p.w * p.h);
   int used = static_cast<int>(std::count_if(g.reserved.begin(), g.reserved.end(), [](uint8_t b) { return b != 0; }));
   if (used)
     std::printf("reserved bytes: used (%d of 296 are not zero; topng carries them in a PNG text chunk)\n", used);
   else
     std::printf("reserved bytes: unused (all zero)\n");
   bool seen[256] = {};
-  for (uint8_t v : g.px) seen[v] = true;
+  for (uint8_t v : p.px) seen[v] = true;
   std::string list;
   int count = 0;
   for (int c = 0; c < 256; ++c) {
@@ -175,19 +161,21 @@ int run_topng(const std::vector<std::string>& in) {
   if (args.size() != 2) return usage_error("topng", "give a GRH file and the PNG to write");
   Grh g;
   if (!grht::read_grh(args[0], g, error)) return fail(error);
-  if (g.w == 0 || g.h == 0) return fail(args[0] + ": empty picture (" + std::to_string(g.w) + " x " +
-                                        std::to_string(g.h) + "), nothing to write");
-  if (static_cast<long>(g.w) * zoom > 65535 || static_cast<long>(g.h) * zoom > 65535)
-    return fail(args[0] + ": " + std::to_string(g.w) + " x " + std::to_string(g.h) + " is too large to zoom " +
+  const pack::Pic& p = g.pic;
+  if (p.w == 0 || p.h == 0) return fail(args[0] + ": empty picture (" + std::to_string(p.w) + " x " +
+                                        std::to_string(p.h) + "), nothing to write");
+  if (static_cast<long>(p.w) * zoom > 65535 || static_cast<long>(p.h) * zoom > 65535)
+    return fail(args[0] + ": " + std::to_string(p.w) + " x " + std::to_string(p.h) + " is too large to zoom " +
                 std::to_string(zoom) + " times (a PNG side stays below 65,536)");
   std::array<uint8_t, 768> dac{};
   if (!palette_for(args[0], pal, dac, error)) return fail(error);
-  if (!grht::write_png(args[1], g.w * zoom, g.h * zoom, zoom == 1 ? g.px : zoomed(g.px, g.w, g.h, zoom), dac, error))
-    return fail(error);
-  if (zoom == 1 && g.reserved_used() &&
-      !grht::png_add_text(args[1], grht::kReservedKeyword, grht::hex_encode(g.reserved.data(), g.reserved.size()),
-                          error))
-    return fail(error);
+  // The reserved bytes only where frompng can give them back: not in an enlargement.
+  std::vector<common::PngText> texts;
+  if (zoom == 1 && g.reserved_used())
+    texts.push_back({grht::kReservedKeyword, grht::hex_encode(g.reserved.data(), g.reserved.size())});
+  pack::Pic zoomed;
+  if (zoom > 1) zoomed = pack::scale_nearest(p, zoom);
+  if (!grht::write_png(args[1], zoom > 1 ? zoomed : p, dac, texts, error)) return fail(error);
   return 0;
 }
 
@@ -205,16 +193,13 @@ int run_frompng(const std::vector<std::string>& args) {
                 " is too large for a GRH picture (300 + width x height must stay below 65,536, so at most "
                 "65,235 pixels)");
   Grh g;
-  g.w = image.width;
-  g.h = image.height;
-  g.px = image.pixels;
-  std::string text;
-  if (grht::png_find_text(args[0], grht::kReservedKeyword, text, error)) {
-    if (!grht::hex_decode(text, g.reserved.data(), g.reserved.size()))
-      return fail(args[0] + ": its \"" + grht::kReservedKeyword + "\" text is not 592 hexadecimal digits");
-  } else if (!error.empty()) {
-    return fail(error);
-  }
+  g.pic.w = image.width;
+  g.pic.h = image.height;
+  g.pic.px = std::move(image.pixels);
+  auto text = std::find_if(image.texts.begin(), image.texts.end(),
+                           [](const common::PngText& t) { return t.keyword == grht::kReservedKeyword; });
+  if (text != image.texts.end() && !grht::hex_decode(text->text, g.reserved.data(), g.reserved.size()))
+    return fail(args[0] + ": its \"" + grht::kReservedKeyword + "\" text is not 592 hexadecimal digits");
   if (!grht::write_grh(args[1], g, error)) return fail(error);
   return 0;
 }
@@ -252,7 +237,7 @@ int run_pal(const std::vector<std::string>& args) {
     int ink = luminance(dac, n) > 30 * 63 ? dark : light;
     pack::small_text(p, x + cw - 2 - pack::small_width(std::to_string(n)), y + ch - 9, std::to_string(n), ink);
   }
-  if (!grht::write_png(args[1], p.w, p.h, p.px, dac, error)) return fail(error);
+  if (!grht::write_png(args[1], p, dac, {}, error)) return fail(error);
   return 0;
 }
 
@@ -270,10 +255,11 @@ int run_sheet(const std::vector<std::string>& args) {
   const std::string& dir = args[0];
   std::error_code ec;
   if (!std::filesystem::is_directory(dir, ec)) return fail(dir + ": not a directory");
-  std::string pal = grht::find_in_dir(dir, "pal"), error;
-  if (pal.empty()) return fail(dir + ": no \"pal\" in the directory");
+  std::string error;
   std::array<uint8_t, 768> dac{};
-  if (!grht::read_pal(pal, dac, error)) return fail(error);
+  bool missing = false;
+  if (!grht::read_dir_pal(dir, dac, missing, error))
+    return fail(missing ? dir + ": no \"pal\" in the directory" : error);
 
   struct Item {
     std::string name;
@@ -294,11 +280,11 @@ int run_sheet(const std::vector<std::string>& args) {
       ++skipped;
       continue;
     }
-    if (item.g.w > 0 && item.g.h > 0) items.push_back(std::move(item));
+    if (item.g.pic.w > 0 && item.g.pic.h > 0) items.push_back(std::move(item));
   }
   if (items.empty()) return fail(dir + ": no GRH pictures to show");
   // Tallest first, then by name; shelves of at most 1000 pixels.
-  std::stable_sort(items.begin(), items.end(), [](const Item& a, const Item& b) { return a.g.h > b.g.h; });
+  std::stable_sort(items.begin(), items.end(), [](const Item& a, const Item& b) { return a.g.pic.h > b.g.pic.h; });
   const int gap = 8, label = 10, max_w = 1000;
   struct Place {
     int x, y;
@@ -306,7 +292,8 @@ int run_sheet(const std::vector<std::string>& args) {
   std::vector<Place> at;
   int x = gap, y = gap, shelf = 0, width = 0;
   for (const Item& it : items) {
-    int w = std::max(it.g.w, pack::small_width(it.name + " " + std::to_string(it.g.w) + "x" + std::to_string(it.g.h)));
+    const pack::Pic& p = it.g.pic;
+    int w = std::max(p.w, pack::small_width(it.name + " " + std::to_string(p.w) + "x" + std::to_string(p.h)));
     if (x > gap && x + w + 2 > max_w) {
       x = gap;
       y += shelf + gap;
@@ -315,7 +302,7 @@ int run_sheet(const std::vector<std::string>& args) {
     at.push_back({x, y});
     x += w + 2 + gap;
     width = std::max(width, x);
-    shelf = std::max(shelf, label + it.g.h + 2);
+    shelf = std::max(shelf, label + p.h + 2);
   }
   int height = y + shelf + gap;
   int light = 0, dark = 0;
@@ -332,31 +319,17 @@ int run_sheet(const std::vector<std::string>& args) {
   }
   pack::Pic sheet(width, height, static_cast<uint8_t>(back));
   for (size_t i = 0; i < items.size(); ++i) {
-    const Grh& g = items[i].g;
+    const pack::Pic& p = items[i].g.pic;
     int px = at[i].x, py = at[i].y;
-    pack::small_text(sheet, px, py, items[i].name + " " + std::to_string(g.w) + "x" + std::to_string(g.h), light);
-    pack::frame(sheet, px, py + label, g.w + 2, g.h + 2, light);
-    for (int yy = 0; yy < g.h; ++yy)
-      for (int xx = 0; xx < g.w; ++xx)
-        sheet.set(px + 1 + xx, py + label + 1 + yy, g.px[static_cast<size_t>(yy) * static_cast<size_t>(g.w) + static_cast<size_t>(xx)]);
+    pack::small_text(sheet, px, py, items[i].name + " " + std::to_string(p.w) + "x" + std::to_string(p.h), light);
+    pack::frame(sheet, px, py + label, p.w + 2, p.h + 2, light);
+    pack::blit(sheet, p, px + 1, py + label + 1, -1);
   }
-  if (!grht::write_png(args[1], sheet.w, sheet.h, sheet.px, dac, error)) return fail(error);
+  if (!grht::write_png(args[1], sheet, dac, {}, error)) return fail(error);
   if (skipped) {
     std::fprintf(stderr, "grhtool: %d file(s) could not be read and were left out\n", skipped);
     return kFailed;
   }
-  return 0;
-}
-
-// ---- screens ---------------------------------------------------------------------
-int run_screens(const std::vector<std::string>& in) {
-  std::vector<std::string> args = in;
-  std::string error, stray;
-  int zoom = 1;
-  if (!take_zoom(args, zoom, error)) return usage_error("screens", error);
-  if (has_stray_option(args, stray)) return usage_error("screens", "unknown option " + stray);
-  if (args.size() != 2) return usage_error("screens", "give a data directory and the directory to write to");
-  if (!grht::compose_screens(args[0], args[1], zoom, error)) return fail(error);
   return 0;
 }
 
@@ -394,14 +367,6 @@ const Command kCommands[] = {
      "Files that cannot be read are named on standard error and left out\n"
      "(exit code 1).\n",
      run_sheet},
-    {"screens",
-     "usage: grhtool screens DIR OUTDIR [--zoom N]\n"
-     "Composes previews of the screens from the pictures of DIR the way the\n"
-     "program draws them (menu, mode selection, character selection, versus,\n"
-     "contest, hand-off) and writes them as PNG files into OUTDIR. The\n"
-     "palette animation is shown at one moment; the fighters of the previews\n"
-     "are fixed examples.\n",
-     run_screens},
 };
 
 }  // namespace

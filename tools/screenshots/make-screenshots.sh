@@ -24,7 +24,9 @@ fi
 for f in "$fightfront" "$state2png"; do
   [ -x "$f" ] || { echo "make-screenshots: $f is missing: build it first" >&2; exit 1; }
 done
-[ -f "$data/data.dat" ] || { echo "make-screenshots: no data pack in $data: build the datapack target" >&2; exit 1; }
+# The program matches data file names whatever their letter case; so does this check.
+ls -1 "$data" 2>/dev/null | grep -qix 'data\.dat' ||
+  { echo "make-screenshots: no data pack in $data: build the datapack target" >&2; exit 1; }
 data=$(cd "$data" && pwd)
 mkdir -p "$out"
 out=$(cd "$out" && pwd)
