@@ -57,11 +57,20 @@ inline constexpr PcKey kPcKeys[] = {
     {"insert", 0x52, true},      {"delete", 0x53, true},
 };
 
-// The key of that name (lower case, as in the table); null for none.
+inline constexpr int kPcKeyCount = static_cast<int>(sizeof kPcKeys / sizeof kPcKeys[0]);
+
+// The index in kPcKeys of the key of that name (lower case, as in the
+// table); -1 for none.
+constexpr int pc_key_index(std::string_view name) {
+  for (int i = 0; i < kPcKeyCount; ++i)
+    if (name == kPcKeys[i].name) return i;
+  return -1;
+}
+
+// The key of that name; null for none.
 constexpr const PcKey* find_pc_key(std::string_view name) {
-  for (const PcKey& k : kPcKeys)
-    if (name == k.name) return &k;
-  return nullptr;
+  const int i = pc_key_index(name);
+  return i < 0 ? nullptr : &kPcKeys[i];
 }
 
 // The key with that make code (no break bit) and prefix; null for none.

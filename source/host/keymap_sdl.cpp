@@ -121,25 +121,28 @@ constexpr Entry kEntries[] = {
     {SDL_SCANCODE_DELETE, "delete"},
 };
 
-// Indexed by scancode; null for keys the PC keyboard has no code for. A
-// name missing from the table of PC keys stops the build here.
-constexpr std::array<const common::PcKey*, SDL_NUM_SCANCODES> build_table() {
-  std::array<const common::PcKey*, SDL_NUM_SCANCODES> table{};
+// Indexed by scancode: 1 + the key's index in the table of PC keys, 0 for
+// keys the PC keyboard has no code for. A name missing from the table stops
+// the build here.
+constexpr std::array<uint8_t, SDL_NUM_SCANCODES> build_table() {
+  static_assert(common::kPcKeyCount < 255);
+  std::array<uint8_t, SDL_NUM_SCANCODES> table{};
   for (const Entry& e : kEntries) {
-    const common::PcKey* k = common::find_pc_key(e.key);
-    if (k == nullptr) throw "not a PC key name";
-    table[e.scancode] = k;
+    const int k = common::pc_key_index(e.key);
+    if (k < 0) throw "not a PC key name";
+    table[e.scancode] = static_cast<uint8_t>(k + 1);
   }
   return table;
 }
 
-constexpr std::array<const common::PcKey*, SDL_NUM_SCANCODES> kTable = build_table();
+constexpr std::array<uint8_t, SDL_NUM_SCANCODES> kTable = build_table();
 
 }  // namespace
 
 const common::PcKey* pc_key_for_scancode(int scancode) {
   if (scancode < 0 || scancode >= SDL_NUM_SCANCODES) return nullptr;
-  return kTable[static_cast<size_t>(scancode)];
+  const uint8_t k = kTable[static_cast<size_t>(scancode)];
+  return k == 0 ? nullptr : &common::kPcKeys[k - 1];
 }
 
 }  // namespace host

@@ -143,7 +143,9 @@ TEST_F(PackRoles, CaptionStripsAreInPlaceWithBlankTopRows) {
 // from the pack's interface sheet onto a 320 x 200 screen; -1 where it drew
 // nothing.
 std::vector<int> drawn_box(const Grh& w, int x1, int x2, int y1, int y2) {
+  using namespace frontend::pictures;
   emu::reset_for_tests();
+  ResetFrontEnd();
   auto buffer = [](int bw, int bh) {
     auto* p = static_cast<uint8_t*>(emu::farmalloc(static_cast<uint32_t>(300 + bw * bh)));
     std::fill(p, p + 300 + bw * bh, uint8_t{0});
@@ -165,7 +167,7 @@ std::vector<int> drawn_box(const Grh& w, int x1, int x2, int y1, int y2) {
   for (int& c : canvas)
     if (c == blank) c = -1;
   emu::reset_for_tests();
-  cword = picture = virscn = nullptr;
+  ResetFrontEnd();
   return canvas;
 }
 
