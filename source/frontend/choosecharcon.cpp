@@ -11,20 +11,15 @@ using namespace frontend::setup;
 
 namespace {
 
-// Board slot k's head position; its label goes to (x + 3, 168).
-int16_t slot_x(int16_t k) {
-  if (pcm == 1) return static_cast<int16_t>(113 + 20 * k);
-  return static_cast<int16_t>(113 + 70 * (k / 3) + 20 * (k % 3));
-}
-constexpr int16_t kSlotY = 152;
-constexpr int16_t kLabelY = 168;
+// Board slot k's head position; its label goes to (x + 3, kBoardLabelY).
+int16_t slot_x(int16_t k) { return contest_slot_x(pcm, k); }
 
 // The head of character c (17 x 15) onto the board in backgrd, colour 0 clear.
 void board_head(int16_t c, int16_t k) {
   const int h = heads[c - 1];
   getm(static_cast<int16_t>(((h - 1) % 11) * 18 + 1), static_cast<int16_t>(((h - 1) / 11) * 13 + 1), 17, 15,
        picture, head);
-  putm(slot_x(k), kSlotY, picture, backgrd, 0);
+  putm(slot_x(k), kBoardSlotY, picture, backgrd, 0);
 }
 
 void show_frame() {
@@ -74,7 +69,7 @@ void ChooseCharcon() {
   // Picking, one contestant after another.
   clearback();
   load(pcm == 1 ? "c1board.grh" : "c2board.grh", picture);
-  putm(108, 33, picture, backgrd, 256);
+  putm(kBoardX, kBoardY, picture, backgrd, 256);
   while (who <= cmn) {
     key = kbschit();
 
@@ -119,7 +114,7 @@ void ChooseCharcon() {
         stg[1] = '0';
       }
       stg[2] = 0;
-      wordfm(static_cast<int16_t>(slot_x(j) + 3), kLabelY, 0, stg, backgrd);
+      wordfm(static_cast<int16_t>(slot_x(j) + 3), kBoardLabelY, 0, stg, backgrd);
     }
 
     if (any_player_key(key, a)) {
@@ -153,7 +148,7 @@ void ChooseCharcon() {
     } while (canexit == 'F');
     board_head(mancon[i], i);
     addput = -14;
-    wordfm(static_cast<int16_t>(slot_x(i) + 3), kLabelY, 0, " c", backgrd);
+    wordfm(static_cast<int16_t>(slot_x(i) + 3), kBoardLabelY, 0, " c", backgrd);
     addput = 0;
   }
 

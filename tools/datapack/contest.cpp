@@ -71,8 +71,7 @@ Pic make_hm(int variant) {
 }
 
 int board_slot_x(int variant, int k) {
-  int screen = variant == 1 ? 113 + 20 * k : 113 + 70 * (k / 3) + 20 * (k % 3);
-  return screen - kBoardX;
+  return contest_slot_x(static_cast<int16_t>(variant), static_cast<int16_t>(k)) - kBoardX;
 }
 
 Pic make_board(int variant) {
@@ -110,10 +109,10 @@ Pic make_board(int variant) {
   // Slots: head 17 x 15 at (x, 119), label at (x + 3, 135).
   for (int k = 0; k < slots; ++k) {
     int x = board_slot_x(variant, k);
-    gold_line_v(x + 8, bar, kBoardHeadY - 3);
-    frame(p, x - 1, kBoardHeadY - 2, 19, 27, kInk);
-    fill(p, x, kBoardHeadY - 1, 17, 25, kSlot + k);
-    hline(p, x, x + 16, kBoardHeadY - 1, kRowLight);
+    gold_line_v(x + 8, bar, kBoardHeadRow - 3);
+    frame(p, x - 1, kBoardHeadRow - 2, 19, 27, kInk);
+    fill(p, x, kBoardHeadRow - 1, 17, 25, kSlot + k);
+    hline(p, x, x + 16, kBoardHeadRow - 1, kRowLight);
   }
   small_text_centred(p, 106, 150, "< >  BROWSE     ACTION  PICK", kGrey);
   return p;

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "art.h"
+#include "cells.h"
 
 namespace pack {
 
@@ -46,8 +47,8 @@ Pic make_board(int variant);  // 1: ten slots, 2: three groups of three
 
 // Board geometry: slot k's head position in board coordinates.
 int board_slot_x(int variant, int k);
-inline constexpr int kBoardX = 108, kBoardY = 33;
-inline constexpr int kBoardHeadY = 152 - kBoardY;
-inline constexpr int kBoardLabelY = 168 - kBoardY;
+// The board's rows, in the board picture.
+inline constexpr int kBoardHeadRow = kBoardSlotY - kBoardY;
+inline constexpr int kBoardLabelRow = kBoardLabelY - kBoardY;
 
 }  // namespace pack
