@@ -87,7 +87,9 @@ TEST_F(DataSearch, FirstPlaceHoldingThePaletteIsTheDataDirectory) {
     // Results in the current directory, whichever the data directory.
     EXPECT_TRUE(filled(ffprog::read_bytes(prog_.path("menu.vga")), 60, 20, 200, 40, fx::kTitle));
     EXPECT_EQ(ffprog::read_bytes(prog_.path("screen.vga")).size(), static_cast<size_t>(ffprog::kStateBytes));
-    if (p[k].dir != prog_.dir()) EXPECT_FALSE(fs::exists(p[k].dir + "/screen.vga"));
+    if (p[k].dir != prog_.dir()) {
+      EXPECT_FALSE(fs::exists(p[k].dir + "/screen.vga"));
+    }
   }
 }
 
