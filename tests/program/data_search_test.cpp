@@ -35,27 +35,19 @@ class DataSearch : public ::testing::Test {
             {"data beside the program", prefix_.file("bin/data")}};
   }
 
-  ffprog::RunResult run(const std::string& script, std::vector<std::string> env) const {
-    ffprog::RunOptions opt = run_options("", 3, script);
-    opt.max_ticks = 10;
-    opt.env = std::move(env);
-    opt.env.push_back("FIGHTFRONT_BINARY");
-    return run_copy(opt);
-  }
-
-  // Program::run with the copied program in place of the built one.
-  ffprog::RunResult run_copy(ffprog::RunOptions opt) const {
-    std::vector<std::string> args = {program(), "--video", "headless", "--no-sound", "--seed", "3"};
-    if (!opt.script.empty()) {
-      ffprog::write_file(prog_.path("input.txt"), opt.script);
+  // The copied program in the work directory, without --data, stopped at
+  // tick 10; `script` empty: no input script.
+  ffprog::RunResult run(const std::string& script, const std::vector<std::string>& env) const {
+    std::vector<std::string> args = {program(), "--video", "headless", "--no-sound", "--seed", "3", "--max-ticks", "10"};
+    if (!script.empty()) {
+      ffprog::write_file(prog_.path("input.txt"), script);
       args.insert(args.end(), {"--input", "input.txt"});
     } else {
       args.insert(args.end(), {"--clock", "virtual"});
     }
-    args.insert(args.end(), {"--max-ticks", std::to_string(opt.max_ticks)});
     ffprog::SpawnOptions sp;
     sp.cwd = prog_.dir();
-    sp.env = opt.env;
+    sp.env = env;
     return ffprog::Program::spawn(args, sp);
   }
 
