@@ -3,6 +3,7 @@
 # Exit code 77 (skipped) when the validator is not on this machine.
 #   desktop   desktop-file-validate on the desktop entry
 #   metainfo  appstreamcli validate on the AppStream metainfo
+#   options   every option that a program's --help lists is in its man page
 #   man       every man page rendered by groff -ww and man -l without a warning
 #   deb       the CPack Debian package: its dependencies from dpkg-shlibdeps,
 #             and no lintian error
@@ -25,6 +26,20 @@ case $what in
   metainfo)
     need appstreamcli
     appstreamcli validate --no-net "$source/packaging/io.github.fightfront.fightfront.metainfo.xml"
+    ;;
+  options)
+    status=0
+    for program in fightfront:6 fightfront-play:6 fightfront-record:1 grhtool:1; do
+      name=${program%:*}
+      page=$build/man/$name.${program#*:}
+      for option in $("$build/$name" --help | grep -o -- '--[a-z][a-z-]*' | sort -u); do
+        grep -q -- "$(echo "$option" | sed 's/-/\\\\-/g')" "$page" || {
+          echo "FAIL: $name --help lists $option, $name(${program#*:}) does not"
+          status=1
+        }
+      done
+    done
+    exit $status
     ;;
   man)
     need groff man
