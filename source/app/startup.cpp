@@ -43,8 +43,7 @@ host::HostConfig host_config(const Options& opt) {
   return config;
 }
 
-
-// errno is set when it is not.
+// True for a directory; else errno says why not.
 bool is_directory(const std::string& path) {
   struct stat st {};
   if (::stat(path.c_str(), &st) != 0) return false;
