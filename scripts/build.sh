@@ -1,13 +1,13 @@
 #!/bin/sh
-# Configures and builds into $BUILD (default build/); SANITIZE=1 builds with
-# AddressSanitizer and UndefinedBehaviorSanitizer, WERROR=1 makes every
-# compiler warning an error.
+# Configures and builds everything, tests included, into $BUILD (default
+# build/); SANITIZE=1 builds with AddressSanitizer and
+# UndefinedBehaviorSanitizer, WERROR=1 makes every compiler warning an error.
 set -eu
 cd "$(dirname "$0")/.."
 ./scripts/setup.sh
 build="${BUILD:-build}"
-extra=""
-[ "${SANITIZE:-0}" = 1 ] && extra="-DFIGHTFRONT_SANITIZE=ON -DFIGHTFRONT_BENCH=OFF"
+extra="-DFIGHTFRONT_TESTS=ON -DFIGHTFRONT_BENCH=ON"
+[ "${SANITIZE:-0}" = 1 ] && extra="-DFIGHTFRONT_TESTS=ON -DFIGHTFRONT_SANITIZE=ON -DFIGHTFRONT_BENCH=OFF"
 [ "${WERROR:-0}" = 1 ] && extra="$extra -DFIGHTFRONT_WERROR=ON"
 # shellcheck disable=SC2086
 cmake -S . -B "$build" -DCMAKE_BUILD_TYPE="${BUILD_TYPE:-RelWithDebInfo}" $extra >/dev/null

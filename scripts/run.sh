@@ -1,7 +1,29 @@
 #!/bin/sh
-# Builds fightfront and runs it on the default data pack; arguments are
-# passed on (e.g. --scale 4, --video headless).
+# Builds what running needs, the program and its data pack, and starts the
+# game; arguments are passed on (e.g. --scale 4, --video headless). Quiet: a
+# line per step, the compiler's output only when a step fails. A build folder
+# configured before (by test.sh) is used as it is.
 set -eu
 cd "$(dirname "$0")/.."
-./scripts/build.sh
-exec build/fightfront --data build/data "$@"
+build="${BUILD:-build}"
+mkdir -p "$build"
+log="$build/run.log"
+
+step() {
+  what=$1
+  shift
+  echo "run.sh: $what" >&2
+  if ! "$@" >"$log" 2>&1; then
+    cat "$log" >&2
+    echo "run.sh: $what failed" >&2
+    exit 1
+  fi
+}
+
+step "installing what building needs, if missing" ./scripts/setup.sh run
+if [ ! -f "$build/CMakeCache.txt" ]; then
+  step "configuring $build" cmake -S . -B "$build" -DFIGHTFRONT_TESTS=OFF -DFIGHTFRONT_BENCH=OFF
+fi
+step "building fightfront and the data pack" cmake --build "$build" -j"$(nproc)" --target fightfront datapack_files
+echo "run.sh: starting $build/fightfront" >&2
+exec "$build/fightfront" "$@"

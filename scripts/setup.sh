@@ -1,8 +1,15 @@
 #!/bin/sh
-# Installs what building and testing fightfront needs, if it is missing.
+# Installs what building and testing fightfront needs, if it is missing;
+# `setup.sh run` only what building the program and its pack needs.
 # Debian 12: apt-get as root, sudo otherwise.
 set -eu
-packages="cmake g++ make pkg-config libsdl2-dev libpng-dev libgtest-dev libbenchmark-dev xvfb xdotool xauth"
+packages="cmake g++ make pkg-config libsdl2-dev libpng-dev"
+if [ "${1:-all}" != run ]; then
+  # Tests: GoogleTest and Google Benchmark; Xvfb and xdotool for the window;
+  # the validators of the installed files and dpkg-shlibdeps for the package.
+  packages="$packages libgtest-dev libbenchmark-dev xvfb xdotool xauth"
+  packages="$packages desktop-file-utils appstream groff-base man-db dpkg-dev lintian"
+fi
 missing=""
 for p in $packages; do
   if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then

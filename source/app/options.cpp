@@ -23,8 +23,9 @@ struct OptionInfo {
 
 constexpr OptionInfo kOptions[] = {
     {Id::Data, "data", "DIR",
-     "change to DIR before anything else: the data files are read there and Contest.dat is written there "
-     "(default: the current directory)"},
+     "read the data files from DIR; results are still written in the current directory (default: "
+     "$FIGHTFRONT_DATA, else the current directory if it holds pal, else $XDG_DATA_HOME/fightfront, else "
+     "the pack installed with the program)"},
     {Id::Video, "video", "window|headless",
      "an SDL2 window, or no display at all (default: window; headless, with a note on standard error, "
      "when no display can be opened)"},
@@ -39,7 +40,7 @@ constexpr OptionInfo kOptions[] = {
     {Id::Clock, "clock", "real|virtual",
      "BIOS ticks from real time, or the virtual clock (default: real; virtual when --input is given)"},
     {Id::Seed, "seed", "N", "srand(N), N from 0 to 65535, instead of the calendar time (default: the calendar time)"},
-    {Id::State, "state", "FILE", "where the state file is written at exit (default: screen.vga)"},
+    {Id::State, "state", "FILE", "where the state file is written at exit (default: screen.vga in the current directory)"},
     {Id::Memory, "memory", "KB", "far-heap limit in KiB; 0 means none (default: none)"},
     {Id::MaxTicks, "max-ticks", "N", "stop the run (exit code 6) when the clock reaches N (default: none)"},
     {Id::Help, "help", nullptr, "print this help and exit"},
@@ -77,9 +78,13 @@ void print_help(std::FILE* out) {
   std::fprintf(out,
                "\nIn the window: Alt+Enter toggles full screen, F12 writes a screenshot PNG\n"
                "into the current directory.\n"
+               "Results (the state file, Contest.dat, screenshots, recordings, snapshots) are\n"
+               "written in the current directory, and relative paths are taken from there.\n"
+               "Environment: FIGHTFRONT_DATA, the data folder; XDG_DATA_HOME (default\n"
+               "~/.local/share), whose folder fightfront holds a user's own pack.\n"
                "Exit codes: 0 set-up or quit, 2 contest set-up, 1 or 3 out of memory, 4 a\n"
-               "missing or bad data file, 5 a result could not be written, 6 stopped by\n"
-               "--max-ticks, 64 a bad command line or input script.\n");
+               "missing or bad data file or no data pack found, 5 a result could not be\n"
+               "written, 6 stopped by --max-ticks, 64 a bad command line or input script.\n");
 }
 
 int fail(const char* format, const std::string& a, const std::string& b = {}) {

@@ -5,9 +5,11 @@
 
 namespace app {
 
-// Changes to --data, schedules the input script (exit 64 on an error),
-// opens the recording (exit 5), opens the host and attaches it, and boots
-// the machine. Exits on failure.
+// Schedules the input script (exit 64 on an error), finds the data
+// directory (exit 4), checks that results can be written in the current
+// directory and opens the recording (exit 5), opens the host and attaches
+// it, and boots the machine. Result paths are made absolute, so that every
+// message naming one gives its full path. Exits on failure.
 void start_machine(const Options& opt);
 
 }  // namespace app

@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "frontend.h"
+#include "full_path.h"
 #include "replace_file.h"
 
 using namespace frontend::pictures;
@@ -88,7 +89,8 @@ void WriteContest() {
     const int error = errno;
     Teardown();
     screen(3);
-    std::fprintf(stderr, "fightfront: Contest.dat: cannot write the contest file: %s\n", std::strerror(error));
+    std::fprintf(stderr, "fightfront: %s: cannot write the contest file: %s\n",
+                 common::full_path("Contest.dat").c_str(), std::strerror(error));
     emu::exit(5);
   }
 }

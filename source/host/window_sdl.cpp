@@ -18,6 +18,7 @@
 #include <ctime>
 #include <vector>
 
+#include "full_path.h"
 #include "host_internal.h"
 #include "keymap_sdl.h"
 #include "png.h"
@@ -182,14 +183,15 @@ void toggle_fullscreen() {
 void screenshot() {
   const std::string name = reserve_screenshot_name(emu::calendar_time());
   if (name.empty()) {
-    std::fprintf(stderr, "fightfront: cannot create a screenshot file in the current directory: %s\n",
-                 std::strerror(errno));
+    const int error = errno;
+    std::fprintf(stderr, "fightfront: cannot create a screenshot file in the current directory %s: %s\n",
+                 common::full_path(".").c_str(), std::strerror(error));
     return;
   }
   if (emu::write_screen_png(name)) {
-    std::fprintf(stderr, "fightfront: screenshot %s\n", name.c_str());
+    std::fprintf(stderr, "fightfront: screenshot %s\n", common::full_path(name).c_str());
   } else {
-    std::fprintf(stderr, "fightfront: cannot write the screenshot %s\n", name.c_str());
+    std::fprintf(stderr, "fightfront: cannot write the screenshot %s\n", common::full_path(name).c_str());
     std::remove(name.c_str());
   }
 }

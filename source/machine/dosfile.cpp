@@ -1,7 +1,10 @@
 // Data files opened as DOS did: names match whatever their letter case, so a
-// data set copied from a DOS disk in upper case works unchanged.
+// data set copied from a DOS disk in upper case works unchanged. They are
+// read from the data directory, which need not be the current directory:
+// files written (the results) stay where the caller put them.
 #include <dirent.h>
 #include <strings.h>
+#include <sys/stat.h>
 
 #include <cerrno>
 #include <cstdio>
@@ -11,31 +14,60 @@
 
 namespace emu {
 
-std::FILE* dos_fopen(const char* name, const char* mode) {
-  if (name == nullptr || mode == nullptr) return nullptr;
-  std::FILE* f = std::fopen(name, mode);
-  if (f != nullptr || mode[0] != 'r' || errno != ENOENT) return f;
+namespace {
 
-  // Look for the last path component in its directory, ignoring case.
-  const std::string path(name);
+std::string data_dir_;  // empty: the current directory
+
+// `name` taken from `dir` unless it is absolute.
+std::string in_dir(const std::string& dir, const std::string& name) {
+  if (dir.empty() || (!name.empty() && name[0] == '/')) return name;
+  return dir.back() == '/' ? dir + name : dir + "/" + name;
+}
+
+// The last component of `path` looked up in its directory ignoring case; of
+// several names that differ only in case, the same one every time. Empty
+// when there is none.
+std::string match_case(const std::string& path) {
   const size_t slash = path.rfind('/');
   const std::string dir = slash == std::string::npos ? "." : path.substr(0, slash + 1);
   const std::string base = slash == std::string::npos ? path : path.substr(slash + 1);
-  if (base.empty()) return nullptr;
+  if (base.empty()) return {};
   DIR* d = opendir(dir.c_str());
-  if (d == nullptr) return nullptr;
-  // Of several names that differ only in case, the same one every time.
+  if (d == nullptr) return {};
   std::string found;
   while (dirent* e = readdir(d)) {
     if (strcasecmp(e->d_name, base.c_str()) == 0 && (found.empty() || found > e->d_name)) found = e->d_name;
   }
   closedir(d);
+  if (found.empty()) return {};
+  return slash == std::string::npos ? found : dir + found;
+}
+
+}  // namespace
+
+void set_data_dir(const std::string& dir) { data_dir_ = dir; }
+const std::string& data_dir() { return data_dir_; }
+
+std::string dos_find(const std::string& dir, const char* name) {
+  if (name == nullptr) return {};
+  const std::string path = in_dir(dir, name);
+  struct stat st {};
+  if (::stat(path.c_str(), &st) == 0) return path;
+  return match_case(path);
+}
+
+std::FILE* dos_fopen(const char* name, const char* mode) {
+  if (name == nullptr || mode == nullptr) return nullptr;
+  if (mode[0] != 'r') return std::fopen(name, mode);
+  const std::string path = in_dir(data_dir_, name);
+  std::FILE* f = std::fopen(path.c_str(), mode);
+  if (f != nullptr || errno != ENOENT) return f;
+  const std::string found = match_case(path);
   if (found.empty()) {
     errno = ENOENT;
     return nullptr;
   }
-  const std::string full = slash == std::string::npos ? found : dir + found;
-  return std::fopen(full.c_str(), mode);
+  return std::fopen(found.c_str(), mode);
 }
 
 }  // namespace emu

@@ -85,6 +85,7 @@ void reset_for_tests() {
   exit_hook_ = nullptr;
   have_seed_ = false;
   seed_ = 0;
+  set_data_dir({});
   srand(1);
 }
 

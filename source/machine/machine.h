@@ -87,9 +87,19 @@ void set_heap_limit(uint64_t bytes);  // 0: none
 uint64_t heap_in_use();
 
 // ---- Files -----------------------------------------------------------------
-// fopen for data files: for reading, the name is matched case-insensitively
-// in the current directory as DOS did; files written keep the given spelling.
+// fopen for data files: for reading, a relative name is taken from the data
+// directory and matched case-insensitively there, as DOS did. Files written
+// (the results) keep the given spelling and path, relative to the current
+// directory.
 std::FILE* dos_fopen(const char* name, const char* mode);
+// Where data files are read; empty (the power-on state) is the current
+// directory.
+void set_data_dir(const std::string& dir);
+const std::string& data_dir();
+// The path under which `name` is found in `dir` (empty: the current
+// directory), its exact spelling first, else the same name in another letter
+// case; empty when there is none.
+std::string dos_find(const std::string& dir, const char* name);
 
 // ---- Console output --------------------------------------------------------
 void console_printf(const char* format, ...) __attribute__((format(printf, 1, 2)));

@@ -182,7 +182,8 @@ TEST_F(ContestFileTest, UnwritableDirectoryKeepsTheOldFileAndExits5) {
         drop_root();
         WriteContest();
       },
-      ::testing::ExitedWithCode(5), "fightfront: Contest\\.dat: cannot write the contest file: Permission denied");
+      ::testing::ExitedWithCode(5),
+      "fightfront: /[^ ]*/Contest\\.dat: cannot write the contest file: Permission denied");
   ::chmod(dir_.path().c_str(), 0755);
   EXPECT_EQ(ffprog::read_text(file("Contest.dat")), old);
   EXPECT_TRUE(others({"Contest.dat"}).empty());
@@ -206,7 +207,7 @@ TEST_F(ContestFileTest, FailedWriteLeavesNoPartialFile) {
         limit_file_size(100);
         WriteContest();
       },
-      ::testing::ExitedWithCode(5), "fightfront: Contest\\.dat: cannot write the contest file: File too large");
+      ::testing::ExitedWithCode(5), "fightfront: /[^ ]*/Contest\\.dat: cannot write the contest file: File too large");
   EXPECT_EQ(ffprog::read_text(file("Contest.dat")), old);
   EXPECT_TRUE(others({"Contest.dat"}).empty());
 }

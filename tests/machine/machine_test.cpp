@@ -104,6 +104,25 @@ TEST_F(Machine, DataFilesOpenWhateverTheirLetterCase) {
   EXPECT_TRUE(std::filesystem::exists("Contest.dat"));
 }
 
+TEST_F(Machine, DataFilesAreReadFromTheDataDirectoryAndResultsWrittenHere) {
+  std::filesystem::create_directory("pack");
+  std::ofstream("pack/PAL") << "p";
+  std::ofstream("pal") << "here";  // not the data directory's: never read
+  emu::set_data_dir("pack");
+  std::FILE* f = emu::dos_fopen("pal", "rb");
+  ASSERT_NE(f, nullptr);
+  EXPECT_EQ(std::fgetc(f), 'p');
+  std::fclose(f);
+  EXPECT_EQ(emu::dos_find("pack", "pal"), "pack/PAL");
+  EXPECT_EQ(emu::dos_find("", "PAL"), "pal");
+  EXPECT_EQ(emu::dos_find("pack", "none"), "");
+  f = emu::dos_fopen("Contest.dat", "wb");
+  ASSERT_NE(f, nullptr);
+  std::fclose(f);
+  EXPECT_TRUE(std::filesystem::exists("Contest.dat"));
+  EXPECT_FALSE(std::filesystem::exists("pack/Contest.dat"));
+}
+
 TEST_F(Machine, VirtualClockAdvancesAFixedFractionPerRead) {
   for (int i = 0; i < emu::kVirtualReadsPerTick; ++i) EXPECT_EQ(emu::clock(), 0);
   EXPECT_EQ(emu::clock(), 1);

@@ -1,5 +1,7 @@
-// A contest set-up through the real program: "Contest.dat", the record,
-// exit code 2; and a data directory where "Contest.dat" cannot be written.
+// A contest set-up through the real program: "Contest.dat" in the current
+// directory beside a read-only pack, the record, exit code 2; a current
+// directory where no result can be written; a "Contest.dat" that cannot be
+// replaced.
 
 #include <sys/stat.h>
 
@@ -62,12 +64,17 @@ TEST(Contest, SetUpWritesContestDatAndEndsWithExitCode2) {
     SCOPED_TRACE(seed);
     ffprog::TempDir pack;
     ffprog::write_fixture_pack(pack.path());
-    ffprog::write_file(pack.file("Contest.dat"), std::string("an older, longer contest file\r\n") + std::string(300, '9'));
+    ::chmod(pack.path().c_str(), 0555);  // a pack installed read-only
     ffprog::Program prog;
-    const ffprog::RunResult r = prog.run(run_options(pack.path(), seed, kContestKeys));
+    ffprog::write_file(prog.path("Contest.dat"), std::string("an older, longer contest file\r\n") + std::string(300, '9'));
+    ffprog::RunOptions opt = run_options(pack.path(), seed, kContestKeys);
+    opt.as_nobody = true;  // root writes anywhere: run as nobody then
+    const ffprog::RunResult r = prog.run(opt);
+    ::chmod(pack.path().c_str(), 0755);
     ASSERT_EQ(r.exit_code, 2) << r.err;
     const Contest c = contest_from_seed(seed);
-    EXPECT_EQ(ffprog::read_text(pack.file("Contest.dat")), contest_file(c));
+    EXPECT_EQ(ffprog::read_text(prog.path("Contest.dat")), contest_file(c));
+    EXPECT_FALSE(ffprog::file_exists(pack.file("Contest.dat")));
 
     const ffprog::Record rec = ffprog::decode_record(r.state);
     EXPECT_EQ(rec.choi, 1);
@@ -84,27 +91,40 @@ TEST(Contest, SetUpWritesContestDatAndEndsWithExitCode2) {
       EXPECT_EQ(rec.my[i], 0);
       EXPECT_EQ(rec.control1[i], 6);
     }
-    // Nothing but the new file next to the pack's own files.
-    for (const auto& e : std::filesystem::directory_iterator(pack.path()))
+    // Nothing but the results in the current directory: no temporary file.
+    for (const auto& e : std::filesystem::directory_iterator(prog.dir()))
       EXPECT_EQ(e.path().string().find(".tmp"), std::string::npos) << e.path();
   }
 }
 
-TEST(Contest, UnwritableDirectoryKeepsTheOldFileAndEndsWithExitCode5) {
-  ffprog::TempDir pack;
-  ffprog::write_fixture_pack(pack.path());
-  const std::string old = "1 0 \r\n an old contest\r\n1";
-  ffprog::write_file(pack.file("Contest.dat"), old);
-  ::chmod(pack.path().c_str(), 0555);  // readable, not writable
+// The check before the title: no set-up is played only to be lost at its end.
+TEST(Contest, UnwritableCurrentDirectoryEndsWithExitCode5BeforeTheTitle) {
   ffprog::Program prog;
-  ffprog::RunOptions opt = run_options(pack.path(), 6, kContestKeys);
-  opt.as_nobody = true;  // root writes anywhere: run as nobody then
+  ffprog::TempDir here;
+  ::chmod(here.path().c_str(), 0555);  // readable, not writable
+  ffprog::RunOptions opt = run_options(shared_pack(), 6, kContestKeys);
+  opt.cwd = here.path();
+  opt.as_nobody = true;
   const ffprog::RunResult r = prog.run(opt);
-  ::chmod(pack.path().c_str(), 0755);
+  ::chmod(here.path().c_str(), 0755);
   EXPECT_EQ(r.exit_code, 5);
-  EXPECT_EQ(r.err, "fightfront: Contest.dat: cannot write the contest file: Permission denied\n");
-  EXPECT_EQ(ffprog::read_text(pack.file("Contest.dat")), old);
-  for (const auto& e : std::filesystem::directory_iterator(pack.path()))
+  const std::string cwd = std::filesystem::canonical(here.path()).string();
+  EXPECT_EQ(r.err, "fightfront: cannot create files in the current directory " + cwd + ": Permission denied\n");
+  EXPECT_EQ(r.out, "");
+  EXPECT_TRUE(r.state.empty());  // nothing was started
+  EXPECT_TRUE(std::filesystem::is_empty(here.path()));
+}
+
+TEST(Contest, ContestDatThatCannotBeReplacedEndsWithExitCode5) {
+  ffprog::Program prog;
+  std::filesystem::create_directory(prog.path("Contest.dat"));  // rename cannot replace a directory
+  ffprog::write_file(prog.path("Contest.dat/keep"), "x");
+  const ffprog::RunResult r = prog.run(run_options(shared_pack(), 6, kContestKeys));
+  EXPECT_EQ(r.exit_code, 5);
+  const std::string where = std::filesystem::canonical(prog.dir()).string();
+  EXPECT_EQ(r.err, "fightfront: " + where + "/Contest.dat: cannot write the contest file: Is a directory\n");
+  EXPECT_EQ(ffprog::read_text(prog.path("Contest.dat/keep")), "x");
+  for (const auto& e : std::filesystem::directory_iterator(prog.dir()))
     EXPECT_EQ(e.path().string().find(".tmp"), std::string::npos) << e.path();
   const ffprog::State s{r.state};
   ASSERT_TRUE(s.valid());

@@ -127,7 +127,7 @@ TEST(MainMenu, QuitHandsOffTheQuitMark) {
   const auto menu = prog.snapshot("menu");
   expect_menu(menu, 3, 5);
   expect_quit_hand_off(menu, r.state);
-  EXPECT_FALSE(ffprog::file_exists(pack.file("Contest.dat")));
+  EXPECT_FALSE(ffprog::file_exists(prog.path("Contest.dat")));
 }
 
 TEST(MainMenu, TerminationSignalEndsTheRunAsQuitDoes) {

@@ -56,11 +56,10 @@ class Screens : public ::testing::Test {
 
   Played run(const std::string& script, uint32_t seed, const std::vector<std::string>& extra = {},
           const std::string& data_dir = "") const {
-    const std::string dir = data_dir.empty() ? data() : data_dir;
-    const std::string contest = dir + "/Contest.dat";
+    const std::string contest = prog_.path("Contest.dat");
     std::remove(contest.c_str());
     ffprog::RunOptions opt;
-    opt.data_dir = dir;
+    opt.data_dir = data_dir.empty() ? data() : data_dir;
     opt.script = script;
     opt.seed = seed;
     opt.max_ticks = 20000;  // a run that hangs ends with exit code 6

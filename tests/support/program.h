@@ -304,7 +304,9 @@ inline void write_fixture_pack(const std::string& dir) {
 // ---- Running the program -----------------------------------------------------------
 
 struct RunOptions {
-  std::string data_dir;
+  std::string data_dir;            // --data; empty: none (the program's own search)
+  std::string cwd;                 // where it runs; empty: the work directory
+  std::vector<std::string> env;    // changes to the environment: "NAME=value" sets, "NAME" removes
   std::string script;              // text of the input script; empty: no --input
   uint32_t seed = 1;
   int32_t max_ticks = 0;           // 0: no --max-ticks
@@ -318,6 +320,8 @@ struct RunOptions {
 };
 
 struct SpawnOptions {
+  std::string cwd;               // empty: the test's own
+  std::vector<std::string> env;  // "NAME=value" sets, "NAME" removes
   bool as_nobody = false;
   int signal = 0;
   int signal_after_ms = 0;
@@ -332,8 +336,8 @@ struct RunResult {
   struct rusage usage {};
 };
 
-// A work directory for the runs of one test: the script, the state file and
-// the snapshots go there.
+// A work directory for the runs of one test: the program runs there, so the
+// script, the state file, "Contest.dat" and the snapshots go there.
 class Program {
  public:
   const std::string& dir() const { return work_.path(); }
@@ -369,7 +373,8 @@ class Program {
       ::chmod(dir().c_str(), 0777);
       if (!opt.script.empty()) ::chmod(path("input.txt").c_str(), 0644);
     }
-    RunResult r = spawn(args, {opt.as_nobody, opt.signal, opt.signal_after_ms, opt.timeout_ms});
+    RunResult r = spawn(args, {opt.cwd.empty() ? dir() : opt.cwd, opt.env, opt.as_nobody, opt.signal,
+                               opt.signal_after_ms, opt.timeout_ms});
     r.state = read_bytes(path("state.vga"));
     return r;
   }
@@ -377,6 +382,18 @@ class Program {
   // Runs any program (the record reader, ...) with the same capture.
   static RunResult spawn(const std::vector<std::string>& args, const SpawnOptions& sp = {}) {
     RunResult r;
+    std::vector<std::string> env;
+    for (char** e = environ; *e != nullptr; ++e) env.emplace_back(*e);
+    for (const std::string& change : sp.env) {
+      const std::string name = change.substr(0, change.find('='));
+      env.erase(std::remove_if(env.begin(), env.end(),
+                               [&](const std::string& e) { return e.compare(0, name.size() + 1, name + "=") == 0; }),
+                env.end());
+      if (change.find('=') != std::string::npos) env.push_back(change);
+    }
+    std::vector<char*> envp;
+    for (std::string& e : env) envp.push_back(e.data());
+    envp.push_back(nullptr);
     int out_pipe[2], err_pipe[2];
     if (::pipe(out_pipe) != 0 || ::pipe(err_pipe) != 0) return r;
     const auto start = std::chrono::steady_clock::now();
@@ -391,10 +408,11 @@ class Program {
       if (sp.as_nobody && ::geteuid() == 0) {
         if (::setgid(65534) != 0 || ::setuid(65534) != 0) ::_exit(126);
       }
+      if (!sp.cwd.empty() && ::chdir(sp.cwd.c_str()) != 0) ::_exit(126);
       std::vector<char*> argv;
       for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
       argv.push_back(nullptr);
-      ::execv(argv[0], argv.data());
+      ::execve(argv[0], argv.data(), envp.data());
       ::_exit(127);
     }
     ::close(out_pipe[1]);

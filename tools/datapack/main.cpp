@@ -1,5 +1,6 @@
 // datapack OUTDIR: writes the game's own data pack (pictures, palette, font,
-// roster, sound effects) into OUTDIR, the same bytes on every run.
+// roster, sound effects) into OUTDIR, the same bytes on every run;
+// datapack --icons DIR: the game's icon, painted from the pack's art.
 //
 // Exit codes: 0 written, 1 a file could not be written, 64 wrong arguments.
 #include <cinttypes>
@@ -7,6 +8,7 @@
 #include <cstring>
 #include <string>
 
+#include "icon.h"
 #include "pack.h"
 
 namespace {
@@ -15,10 +17,13 @@ void usage(std::FILE* to) {
   std::fputs(
       "usage: datapack OUTDIR\n"
       "       datapack --checksum\n"
+      "       datapack --icons DIR\n"
       "Writes the data pack (pal, newfonts, the GRH pictures, data.dat and\n"
       "b1..b3.wav) into OUTDIR, creating it if needed. The output is the same\n"
       "byte for byte on every run. --checksum prints the pack's FNV-1a 64-bit\n"
-      "checksum (name, size and bytes of every file in name order).\n"
+      "checksum (name, size and bytes of every file in name order). --icons\n"
+      "writes the game's icon, painted from the pack's art, as DIR/NxN/apps/\n"
+      "fightfront.png for N = 16, 22, 24, 32, 48, 64, 128, 256.\n"
       "Exit codes: 0 done, 1 a file could not be written, 64 wrong arguments.\n",
       to);
 }
@@ -32,6 +37,14 @@ int main(int argc, char** argv) {
   }
   if (argc == 2 && std::strcmp(argv[1], "--checksum") == 0) {
     std::printf("%016" PRIx64 "\n", pack::pack_checksum(pack::build_pack()));
+    return 0;
+  }
+  if (argc == 3 && std::strcmp(argv[1], "--icons") == 0) {
+    std::string error;
+    if (!pack::write_icons(argv[2], error)) {
+      std::fprintf(stderr, "datapack: %s\n", error.c_str());
+      return 1;
+    }
     return 0;
   }
   if (argc != 2 || argv[1][0] == '-') {

@@ -28,18 +28,20 @@ done
 ls -1 "$data" 2>/dev/null | grep -qix 'data\.dat' ||
   { echo "make-screenshots: no data pack in $data: build the datapack target" >&2; exit 1; }
 data=$(cd "$data" && pwd)
+fightfront=$(cd "$(dirname "$fightfront")" && pwd)/$(basename "$fightfront")
 mkdir -p "$out"
 out=$(cd "$out" && pwd)
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
-# Runs one session: $1 script name, $2 exit code wanted; the script on stdin.
-# Snapshot names in the script are written into the output folder.
+# Runs one session in the work folder, where its results go: $1 script name,
+# $2 exit code wanted; the script on stdin. Snapshot names in the script are
+# written into the output folder.
 session() {
   sed "s|snap |snap $out/|" >"$work/$1.txt"
   local rc=0
-  "$fightfront" --data "$data" --video headless --no-sound --seed 1995 --input "$work/$1.txt" \
-    --state "$work/$1.vga" --max-ticks 5000 2>"$work/$1.err" || rc=$?
+  (cd "$work" && "$fightfront" --data "$data" --video headless --no-sound --seed 1995 --input "$work/$1.txt" \
+    --state "$work/$1.vga" --max-ticks 5000 2>"$work/$1.err") || rc=$?
   if [ "$rc" -ne "$2" ]; then
     echo "make-screenshots: session $1 ended with exit code $rc:" >&2
     cat "$work/$1.err" >&2

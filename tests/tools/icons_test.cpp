@@ -1,0 +1,87 @@
+// The icon that `datapack --icons` paints: every size of an icon theme,
+// square indexed PNGs in the pack's own palette, the large ones the pack's
+// own face of the first fighter pixel for pixel, the same bytes every run.
+#include <gtest/gtest.h>
+
+#include "pack_fixture.h"
+#include "png.h"
+
+namespace {
+
+using packtest::Pack;
+
+constexpr int kSizes[] = {16, 22, 24, 32, 48, 64, 128, 256};
+
+class Icons : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    dir_ = packtest::make_temp_dir();
+    const packtest::Outcome r = packtest::run({packtest::datapack_binary(), "--icons", dir_});
+    code_ = r.code;
+    err_ = r.err;
+  }
+  static void TearDownTestSuite() { std::filesystem::remove_all(dir_); }
+  void SetUp() override {
+    ASSERT_EQ(code_, 0) << err_;
+    ASSERT_TRUE(Pack::get().ok()) << Pack::get().message();
+  }
+  static std::string path(int size) {
+    const std::string n = std::to_string(size);
+    return dir_ + "/" + n + "x" + n + "/apps/fightfront.png";
+  }
+  static common::IndexedImage image(int size) {
+    common::IndexedImage im;
+    std::string error;
+    EXPECT_TRUE(common::png_read_indexed(path(size), im, error)) << error;
+    return im;
+  }
+  static inline std::string dir_, err_;
+  static inline int code_ = -1;
+};
+
+TEST_F(Icons, EverySizeIsASquareInThePacksPalette) {
+  size_t files = 0;
+  for (const auto& e : std::filesystem::recursive_directory_iterator(dir_)) files += e.is_regular_file();
+  EXPECT_EQ(files, std::size(kSizes));
+  for (int size : kSizes) {
+    SCOPED_TRACE(size);
+    const common::IndexedImage im = image(size);
+    EXPECT_EQ(im.width, size);
+    EXPECT_EQ(im.height, size);
+    ASSERT_EQ(im.palette.size(), 768u);
+    for (int n = 0; n < 256; ++n) {
+      const auto c = Pack::get().colour(n);
+      for (int k = 0; k < 3; ++k)
+        ASSERT_EQ(im.palette[static_cast<size_t>(3 * n + k)], (c[static_cast<size_t>(k)] * 255 + 31) / 63) << "entry " << n;
+    }
+  }
+}
+
+TEST_F(Icons, LargeSizesShowTheFirstFightersFaceFromThePack) {
+  // FACE.GRH cell 1 holds character 1; the 64-pixel icon frames it at (7, 7),
+  // 128 and 256 double and quadruple every pixel.
+  const packtest::Grh face = Pack::get().grh("FACE.GRH");
+  ASSERT_GT(face.w, 0);
+  const common::IndexedImage big = image(64);
+  for (int y = 0; y < 50; ++y)
+    for (int x = 0; x < 50; ++x)
+      ASSERT_EQ(big.pixels[static_cast<size_t>((y + 7) * 64 + x + 7)], face.at(x, y)) << x << ", " << y;
+  for (int f : {2, 4}) {
+    const common::IndexedImage im = image(64 * f);
+    for (int y = 0; y < 64 * f; ++y)
+      for (int x = 0; x < 64 * f; ++x)
+        ASSERT_EQ(im.pixels[static_cast<size_t>(y * 64 * f + x)], big.pixels[static_cast<size_t>(y / f * 64 + x / f)]);
+  }
+}
+
+TEST_F(Icons, EveryRunWritesTheSameBytes) {
+  const std::string again = packtest::make_temp_dir();
+  ASSERT_EQ(packtest::run({packtest::datapack_binary(), "--icons", again}).code, 0);
+  for (int size : kSizes) {
+    const std::string n = std::to_string(size);
+    EXPECT_EQ(packtest::slurp(again + "/" + n + "x" + n + "/apps/fightfront.png"), packtest::slurp(path(size))) << size;
+  }
+  std::filesystem::remove_all(again);
+}
+
+}  // namespace

@@ -1,0 +1,26 @@
+// The game's desktop icon, painted from the pack's own art: the first
+// fighter's face in a frame of the title's fire colours, his head sprite at
+// the smallest sizes.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "art.h"
+
+namespace pack {
+
+struct Icon {
+  int size;  // square, in pixels
+  Pic pic;   // entries of the pack's palette
+};
+
+// 16, 22, 24, 32, 48, 64, 128 and 256 pixels square.
+std::vector<Icon> build_icons();
+
+// Writes DIR/NxN/apps/fightfront.png for every size (the layout of an icon
+// theme), as indexed PNGs with the pack's palette. False with `error` set
+// when a file cannot be written.
+bool write_icons(const std::string& dir, std::string& error);
+
+}  // namespace pack
