@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "end_line.h"
 #include "host.h"
 #include "machine.h"
 #include "record.h"
@@ -47,10 +48,11 @@ void start_machine(const Options& opt) {
     std::exit(64);
   }
 
+  ScriptSeed script_seed;
   if (!opt.input.empty()) {
     std::vector<ScriptItem> items;
     std::string error;
-    if (!load_script(opt.input, items, error)) {
+    if (!load_script(opt.input, items, error, &script_seed)) {
       std::fprintf(stderr, "fightfront: %s\n", error.c_str());
       std::exit(64);
     }
@@ -61,8 +63,13 @@ void start_machine(const Options& opt) {
         emu::schedule_snapshot(item.tick, item.path);
     }
   }
+  // The seed: --seed, else the script's seed line, else the calendar time.
+  emu::set_startup_seed(opt.have_seed || script_seed.given, opt.have_seed ? opt.seed : script_seed.value);
   if (!opt.record.empty()) {
-    if (!record_open(opt.record)) {
+    // Taken once here, so that the recording names the seed the run uses.
+    const uint32_t seed = emu::startup_seed();
+    emu::set_startup_seed(true, seed);
+    if (!record_open(opt.record, seed)) {
       std::fprintf(stderr, "fightfront: cannot create the record file %s: %s\n", opt.record.c_str(),
                    std::strerror(errno));
       std::exit(5);
@@ -74,6 +81,7 @@ void start_machine(const Options& opt) {
 
   host::open(host_config(opt));
   emu::attach_host({host::service, host::is_window, host::close});
+  emu::set_end_hook(print_end_line);
 
   emu::MachineConfig config;
   config.virtual_clock =
@@ -82,7 +90,6 @@ void start_machine(const Options& opt) {
   config.state = opt.state;
   config.have_max_ticks = opt.have_max_ticks;
   config.max_ticks = opt.max_ticks;
-  emu::set_startup_seed(opt.have_seed, opt.seed);
   emu::boot(config);
 }
 
