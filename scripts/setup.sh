@@ -7,7 +7,7 @@ packages="cmake g++ make pkg-config libsdl2-dev libpng-dev"
 if [ "${1:-all}" != run ]; then
   # Tests: GoogleTest and Google Benchmark; Xvfb and xdotool for the window;
   # the validators of the installed files and dpkg-shlibdeps for the package.
-  packages="$packages libgtest-dev libbenchmark-dev xvfb xdotool xauth"
+  packages="$packages libgtest-dev libbenchmark-dev xvfb xdotool xauth python3 python3-jsonschema"
   packages="$packages desktop-file-utils appstream groff-base man-db dpkg-dev lintian"
 fi
 missing=""

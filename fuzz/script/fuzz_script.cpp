@@ -1,7 +1,7 @@
 // Any bytes as an input script: no crash, no read or write out of bounds,
 // and what the reader says holds: an accepted script has ticks that never go
-// back, and written out again as raw bytes it reads back the same; a refused
-// one names the file and a line.
+// back, its seed is 0..65535, and written out again (the seed line, then raw
+// bytes) it reads back the same; a refused one names the file and a line.
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -14,16 +14,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string text(reinterpret_cast<const char*>(data), size);
   std::vector<app::ScriptItem> items;
   std::string error;
-  if (!app::parse_script(text, "fuzz.txt", items, error)) {
+  app::ScriptSeed seed;
+  if (!app::parse_script(text, "fuzz.txt", items, error, &seed)) {
     if (error.rfind("fuzz.txt:", 0) != 0 || !items.empty()) std::abort();
     size_t i = 9;
     while (i < error.size() && error[i] >= '0' && error[i] <= '9') ++i;
     if (i == 9 || error.compare(i, 2, ": ") != 0) std::abort();
     return 0;
   }
-  if (!error.empty()) std::abort();
+  if (!error.empty() || seed.value > 65535 || (!seed.given && seed.value != 0)) std::abort();
 
-  std::string again;
+  std::string again = seed.given ? "seed " + std::to_string(seed.value) + "\n" : "";
   int32_t last = 0;
   for (const app::ScriptItem& item : items) {
     if (item.tick < last) std::abort();
@@ -39,7 +40,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
   }
   std::vector<app::ScriptItem> reread;
-  if (!app::parse_script(again, "again.txt", reread, error) || reread.size() != items.size()) std::abort();
+  app::ScriptSeed reseed;
+  if (!app::parse_script(again, "again.txt", reread, error, &reseed) || reread.size() != items.size() ||
+      reseed.given != seed.given || reseed.value != seed.value)
+    std::abort();
   for (size_t i = 0; i < items.size(); ++i)
     if (reread[i].tick != items[i].tick || reread[i].kind != items[i].kind || reread[i].byte != items[i].byte ||
         reread[i].path != items[i].path)

@@ -35,11 +35,12 @@ constexpr OptionInfo kOptions[] = {
     {Id::Input, "input", "FILE",
      "keyboard input from an input script instead of the host's keyboard (default: the host's keyboard)"},
     {Id::Record, "record", "FILE",
-     "write every keyboard byte the run receives, with its tick, as an input script that replays the run "
-     "(default: off)"},
+     "write the seed and every keyboard byte the run receives, with its tick, as an input script that "
+     "replays the run (default: off)"},
     {Id::Clock, "clock", "real|virtual",
      "BIOS ticks from real time, or the virtual clock (default: real; virtual when --input is given)"},
-    {Id::Seed, "seed", "N", "srand(N), N from 0 to 65535, instead of the calendar time (default: the calendar time)"},
+    {Id::Seed, "seed", "N",
+     "srand(N), N from 0 to 65535 (default: the input script's seed line, else the calendar time)"},
     {Id::State, "state", "FILE", "where the state file is written at exit (default: screen.vga in the current directory)"},
     {Id::Memory, "memory", "KB", "far-heap limit in KiB; 0 means none (default: none)"},
     {Id::MaxTicks, "max-ticks", "N", "stop the run (exit code 6) when the clock reaches N (default: none)"},

@@ -1,6 +1,7 @@
 // --record: every keyboard byte of the run, written as an input script that
-// replays it: a line a tick, its bytes in order, each make or break code of
-// a key by the key's name ("+s", "-up"), any other byte as 0xHH.
+// replays it: first "seed N", the seed the run uses, then a line a tick, its
+// bytes in order, each make or break code of a key by the key's name ("+s",
+// "-up"), any other byte as 0xHH.
 // The lines go to a temporary file as the run goes; closing renames it to
 // the name asked for, so the script appears whole or not at all.
 #include <unistd.h>
@@ -78,7 +79,7 @@ void end_line() {
 
 }  // namespace
 
-bool record_open(const std::string& path) {
+bool record_open(const std::string& path, uint32_t seed) {
   if (file_ != nullptr) record_close();
   path_ = path;
   temp_path_ = path + ".tmp" + std::to_string(getpid());
@@ -89,6 +90,9 @@ bool record_open(const std::string& path) {
   prefix_pending_ = false;
   file_ = std::fopen(temp_path_.c_str(), "wb");
   if (file_ == nullptr) return false;  // errno tells why
+  char seed_line[32];
+  std::snprintf(seed_line, sizeof seed_line, "seed %lu\n", static_cast<unsigned long>(seed));
+  put(seed_line);
   put("# fightfront " FIGHTFRONT_VERSION " keyboard recording\n");
   put("# tick, then what reached the keyboard at that tick: +KEY a make code,\n"
       "# -KEY a break code, 0xHH any other byte\n");

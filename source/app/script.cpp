@@ -7,6 +7,9 @@
 //   100 0x1F 0x9F      raw bytes
 //   130 snap menu.png  a snapshot of the display
 //
+// A line "seed N" before the first event line gives the seed of the run
+// (a recording starts with one), unless the command line gives --seed.
+//
 // A script is outside input: any bytes may come, so every line is checked
 // and a bad one is reported as "FILE:LINE: what is wrong".
 #include <cerrno>
@@ -121,11 +124,31 @@ std::vector<std::string_view> words_of(std::string_view line) {
   return words;
 }
 
+// "seed N": N from 0 to 65535, once, before the first event line.
+std::string parse_seed(const std::vector<std::string_view>& words, bool have_tick, ScriptSeed& seed) {
+  if (have_tick) return "a seed line must come before the first event line";
+  if (seed.given) return "a second seed line";
+  if (words.size() != 2) return "a seed line is \"seed N\", N from 0 to 65535";
+  uint32_t value = 0;
+  for (char c : words[1]) {
+    if (c < '0' || c > '9' || value > 65535) {
+      value = 65536;
+      break;
+    }
+    value = value * 10 + static_cast<uint32_t>(c - '0');
+  }
+  if (value > 65535) return "seed " + quoted(words[1]) + " is not a number from 0 to 65535";
+  seed.given = true;
+  seed.value = value;
+  return {};
+}
+
 // Parses one line's items; returns an empty string or the error message.
 std::string parse_line(std::string_view line, int32_t& last_tick, bool& have_tick,
-                       std::vector<ScriptItem>& items) {
+                       std::vector<ScriptItem>& items, ScriptSeed& seed) {
   const std::vector<std::string_view> words = words_of(line);
   if (words.empty()) return {};
+  if (words[0] == "seed") return parse_seed(words, have_tick, seed);
 
   int32_t tick = 0;
   if (!parse_tick(words[0], tick))
@@ -170,9 +193,11 @@ std::string parse_line(std::string_view line, int32_t& last_tick, bool& have_tic
 }  // namespace
 
 bool parse_script(const std::string& text, const std::string& file_name,
-                  std::vector<ScriptItem>& items, std::string& error) {
+                  std::vector<ScriptItem>& items, std::string& error, ScriptSeed* seed_out) {
   items.clear();
   error.clear();
+  ScriptSeed seed;
+  if (seed_out != nullptr) *seed_out = seed;
   int32_t last_tick = 0;
   bool have_tick = false;
   size_t line_start = 0;
@@ -190,7 +215,7 @@ bool parse_script(const std::string& text, const std::string& file_name,
     } else {
       const size_t hash = line.find('#');
       if (hash != std::string_view::npos) line = line.substr(0, hash);
-      message = parse_line(line, last_tick, have_tick, items);
+      message = parse_line(line, last_tick, have_tick, items, seed);
     }
     if (!message.empty()) {
       error = file_name + ":" + std::to_string(line_number) + ": " + message;
@@ -198,11 +223,14 @@ bool parse_script(const std::string& text, const std::string& file_name,
       return false;
     }
   }
+  if (seed_out != nullptr) *seed_out = seed;
   return true;
 }
 
-bool load_script(const std::string& path, std::vector<ScriptItem>& items, std::string& error) {
+bool load_script(const std::string& path, std::vector<ScriptItem>& items, std::string& error,
+                 ScriptSeed* seed) {
   items.clear();
+  if (seed != nullptr) *seed = ScriptSeed{};
   error.clear();
   std::FILE* f = std::fopen(path.c_str(), "rb");
   if (f == nullptr) {
@@ -232,7 +260,7 @@ bool load_script(const std::string& path, std::vector<ScriptItem>& items, std::s
             " MiB)";
     return false;
   }
-  return parse_script(text, path, items, error);
+  return parse_script(text, path, items, error, seed);
 }
 
 }  // namespace app

@@ -12,6 +12,7 @@
 #include <system_error>
 #include <vector>
 
+#include "end_line.h"
 #include "full_path.h"
 #include "host.h"
 #include "machine.h"
@@ -125,10 +126,11 @@ void start_machine(const Options& opt) {
     std::exit(64);
   }
 
+  ScriptSeed script_seed;
   if (!opt.input.empty()) {
     std::vector<ScriptItem> items;
     std::string error;
-    if (!load_script(opt.input, items, error)) {
+    if (!load_script(opt.input, items, error, &script_seed)) {
       std::fprintf(stderr, "fightfront: %s\n", error.c_str());
       std::exit(64);
     }
@@ -141,9 +143,14 @@ void start_machine(const Options& opt) {
   }
   emu::set_data_dir(find_data_dir(opt));
   check_results_dir();
+  // The seed: --seed, else the script's seed line, else the calendar time.
+  emu::set_startup_seed(opt.have_seed || script_seed.given, opt.have_seed ? opt.seed : script_seed.value);
   if (!opt.record.empty()) {
+    // Taken once here, so that the recording names the seed the run uses.
+    const uint32_t seed = emu::startup_seed();
+    emu::set_startup_seed(true, seed);
     record_path = common::full_path(opt.record);
-    if (!record_open(record_path)) {
+    if (!record_open(record_path, seed)) {
       std::fprintf(stderr, "fightfront: cannot create the record file %s: %s\n", record_path.c_str(),
                    std::strerror(errno));
       std::exit(5);
@@ -154,6 +161,7 @@ void start_machine(const Options& opt) {
 
   host::open(host_config(opt));
   emu::attach_host({host::service, host::is_window, host::close});
+  emu::set_end_hook(print_end_line);
 
   emu::MachineConfig config;
   config.virtual_clock =
@@ -162,7 +170,6 @@ void start_machine(const Options& opt) {
   config.state = common::full_path(opt.state);
   config.have_max_ticks = opt.have_max_ticks;
   config.max_ticks = opt.max_ticks;
-  emu::set_startup_seed(opt.have_seed, opt.seed);
   emu::boot(config);
 }
 

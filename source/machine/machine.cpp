@@ -21,6 +21,7 @@ bool exiting_ = false;
 bool in_quit_handler_ = false;
 void (*quit_handler_)() = nullptr;
 int (*exit_hook_)(int) = nullptr;
+void (*end_hook_)(int) = nullptr;
 bool have_seed_ = false;
 uint32_t seed_ = 0;
 
@@ -48,6 +49,7 @@ void boot(const MachineConfig& config) {
 }
 
 void set_exit_hook(int (*hook)(int code)) { exit_hook_ = hook; }
+void set_end_hook(void (*hook)(int code)) { end_hook_ = hook; }
 
 void exit(int code) {
   if (exiting_) std::_Exit(code);  // a failure while ending: end at once
@@ -61,6 +63,7 @@ void exit(int code) {
                  std::strerror(errno));
     code = 5;
   }
+  if (end_hook_ != nullptr) end_hook_(code);
   if (host_.close != nullptr) host_.close();
   std::fflush(stdout);
   std::exit(code);
@@ -83,6 +86,7 @@ void reset_for_tests() {
   in_quit_handler_ = false;
   quit_handler_ = nullptr;
   exit_hook_ = nullptr;
+  end_hook_ = nullptr;
   have_seed_ = false;
   seed_ = 0;
   set_data_dir({});

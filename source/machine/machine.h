@@ -141,6 +141,10 @@ const MachineConfig& config();
 // Called before the state file is written at exit with the exit code, which
 // it may change (the recorder closes its file there). One hook.
 void set_exit_hook(int (*hook)(int code));
+// Called at the very end of a run, after the state file was written and
+// before the host is closed, with the exit code the run ends with (the
+// program's closing line). One hook.
+void set_end_hook(void (*hook)(int code));
 // Called with every byte the keyboard receives and the tick it arrives at.
 void set_byte_hook(void (*hook)(int32_t tick, uint8_t byte));
 
@@ -150,8 +154,8 @@ void set_startup_seed(bool have_seed, uint32_t seed);
 uint32_t startup_seed();
 
 // Ends the run: vector 9 back to the system's handler, the exit hook called,
-// the state file written (exit 5 if that fails), the host closed. Never
-// returns.
+// the state file written (exit 5 if that fails), the end hook called, the
+// host closed. Never returns.
 [[noreturn]] void exit(int code);
 
 // A quit request (window closed, SIGINT, SIGTERM) is acted on at the next

@@ -1,5 +1,5 @@
-// --record: a recording read back as an input script gives the same bytes
-// at the same ticks.
+// --record: a recording read back as an input script gives the same seed,
+// and the same bytes at the same ticks.
 #include <dirent.h>
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -45,7 +45,7 @@ TEST_F(Record, ReplaysTheSameBytesAtTheSameTicks) {
   for (int i = 0; i < 600; ++i) bytes.push_back({2000000, static_cast<uint8_t>(i)});  // a crowded tick
 
   const std::string file = path("run.txt");
-  ASSERT_TRUE(app::record_open(file));
+  ASSERT_TRUE(app::record_open(file, 65535));
   for (const auto& [tick, byte] : bytes) app::record_byte(tick, byte);
   std::FILE* early = std::fopen(file.c_str(), "rb");
   EXPECT_EQ(early, nullptr) << "the recording must appear only when closed";
@@ -55,7 +55,10 @@ TEST_F(Record, ReplaysTheSameBytesAtTheSameTicks) {
 
   std::vector<app::ScriptItem> items;
   std::string error;
-  ASSERT_TRUE(app::load_script(file, items, error)) << error;
+  app::ScriptSeed seed;
+  ASSERT_TRUE(app::load_script(file, items, error, &seed)) << error;
+  EXPECT_TRUE(seed.given);
+  EXPECT_EQ(seed.value, 65535u);
   ASSERT_EQ(items.size(), bytes.size());
   for (size_t i = 0; i < items.size(); ++i) {
     EXPECT_EQ(items[i].kind, app::ScriptItem::Kind::Byte);
@@ -66,7 +69,7 @@ TEST_F(Record, ReplaysTheSameBytesAtTheSameTicks) {
 
 TEST_F(Record, OneLinePerTickWithKeyNames) {
   const std::string file = path("r.txt");
-  ASSERT_TRUE(app::record_open(file));
+  ASSERT_TRUE(app::record_open(file, 4711));
   app::record_byte(5, 0x1F);
   app::record_byte(5, 0x9F);
   app::record_byte(9, 0xE0);
@@ -85,23 +88,26 @@ TEST_F(Record, OneLinePerTickWithKeyNames) {
   const size_t n = std::fread(buf, 1, sizeof buf, f);
   std::fclose(f);
   std::string text(buf, n);
-  ASSERT_EQ(text.rfind("# ", 0), 0u) << text;
+  ASSERT_EQ(text.rfind("seed 4711\n# ", 0), 0u) << text;
   const std::string body = text.substr(text.find("\n5 "));
   EXPECT_EQ(body, "\n5 +s -s\n9 +down 0xE0 +lshift 0x00 0xE0\n12 0xE0 -delete\n");
 }
 
 TEST_F(Record, EmptyRunGivesAValidScript) {
   const std::string file = path("e.txt");
-  ASSERT_TRUE(app::record_open(file));
+  ASSERT_TRUE(app::record_open(file, 0));
   ASSERT_TRUE(app::record_close());
   std::vector<app::ScriptItem> items;
   std::string error;
-  EXPECT_TRUE(app::load_script(file, items, error)) << error;
+  app::ScriptSeed seed;
+  EXPECT_TRUE(app::load_script(file, items, error, &seed)) << error;
   EXPECT_TRUE(items.empty());
+  EXPECT_TRUE(seed.given);
+  EXPECT_EQ(seed.value, 0u);
 }
 
 TEST_F(Record, UnwritablePlaceFails) {
-  EXPECT_FALSE(app::record_open(path("no/such/dir/r.txt")));
+  EXPECT_FALSE(app::record_open(path("no/such/dir/r.txt"), 1));
   app::record_byte(1, 0x1F);  // harmless when not open
   EXPECT_TRUE(app::record_close());
 }

@@ -94,6 +94,16 @@ TEST(Script, BadLinesNameFileAndLine) {
       {"1 snap a\x01.png", "in.txt:1: snap file name \"a\\x01.png\" has a control character"},
       {std::string("1 a\xff\x01"), "in.txt:1: unknown key name \"a\\xFF\\x01\""},
       {std::string("1 a\0b", 5), "in.txt:1: unknown key name \"a\\x00b\""},
+      {"5 s\nseed 3", "in.txt:2: a seed line must come before the first event line"},
+      {"3\nseed 3", "in.txt:2: a seed line must come before the first event line"},
+      {"seed 3\n# again\nseed 3", "in.txt:3: a second seed line"},
+      {"seed 65536", "in.txt:1: seed \"65536\" is not a number from 0 to 65535"},
+      {"seed 99999999999999999999", "in.txt:1: seed \"99999999999999999999\" is not a number"},
+      {"seed -1", "in.txt:1: seed \"-1\" is not a number from 0 to 65535"},
+      {"seed x", "in.txt:1: seed \"x\" is not a number"},
+      {"seed", "in.txt:1: a seed line is \"seed N\", N from 0 to 65535"},
+      {"seed 1 2", "in.txt:1: a seed line is \"seed N\""},
+      {"seed 1 s", "in.txt:1: a seed line is \"seed N\""},
   };
   for (const BadCase& c : cases) {
     std::vector<ScriptItem> items;
@@ -102,6 +112,37 @@ TEST(Script, BadLinesNameFileAndLine) {
     EXPECT_EQ(error.rfind(c.error, 0), 0u) << "got: " << error << "\nwant: " << c.error;
     EXPECT_TRUE(items.empty());
   }
+}
+
+TEST(Script, SeedLineBeforeTheFirstEventGivesTheSeed) {
+  struct SeedCase {
+    const char* text;
+    bool given;
+    uint32_t value;
+    const char* items;
+  };
+  const SeedCase cases[] = {
+      {"seed 1234\n5 s", true, 1234, "5:1F 5:9F"},
+      {"# recorded\n\n  seed\t0   # comment\n", true, 0, ""},
+      {"seed 65535\r\n1 0x01", true, 65535, "1:01"},
+      {"seed 007\n", true, 7, ""},
+      {"5 s", false, 0, "5:1F 5:9F"},
+  };
+  for (const SeedCase& c : cases) {
+    std::vector<ScriptItem> items;
+    std::string error;
+    app::ScriptSeed seed;
+    seed.value = 99;  // overwritten
+    ASSERT_TRUE(app::parse_script(c.text, "t.txt", items, error, &seed)) << c.text << ": " << error;
+    EXPECT_EQ(seed.given, c.given) << c.text;
+    EXPECT_EQ(seed.value, c.value) << c.text;
+    EXPECT_EQ(describe(items), c.items) << c.text;
+  }
+  // Without a place for it, the seed line is still checked and then left out.
+  std::vector<ScriptItem> items;
+  std::string error;
+  EXPECT_TRUE(app::parse_script("seed 3\n4 a", "t.txt", items, error)) << error;
+  EXPECT_EQ(describe(items), "4:1E 4:9E");
 }
 
 TEST(Script, LongLineWithinLimitIsRead) {

@@ -309,6 +309,7 @@ struct RunOptions {
   std::vector<std::string> env;    // changes to the environment: "NAME=value" sets, "NAME" removes
   std::string script;              // text of the input script; empty: no --input
   uint32_t seed = 1;
+  bool pass_seed = true;           // false: no --seed (the script's seed line, else the calendar)
   int32_t max_ticks = 0;           // 0: no --max-ticks
   std::vector<std::string> extra;  // more arguments
   bool virtual_clock = true;       // without a script, ask for it with --clock
@@ -361,8 +362,10 @@ class Program {
     }
     args.push_back("--state");
     args.push_back(path("state.vga"));
-    args.push_back("--seed");
-    args.push_back(std::to_string(opt.seed));
+    if (opt.pass_seed) {
+      args.push_back("--seed");
+      args.push_back(std::to_string(opt.seed));
+    }
     if (opt.max_ticks > 0) {
       args.push_back("--max-ticks");
       args.push_back(std::to_string(opt.max_ticks));

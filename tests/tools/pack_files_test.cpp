@@ -230,7 +230,7 @@ uint64_t checksum(const std::string& dir) {
 }
 
 // Changed on purpose only, when the pack is redrawn.
-constexpr uint64_t kPackChecksum = 0x010ff473e4830a9eULL;
+constexpr uint64_t kPackChecksum = 0xe5e13554c45eecccULL;
 
 TEST_F(PackFiles, ChecksumIsPinned) {
   uint64_t h = checksum(pack().dir());

@@ -55,7 +55,9 @@ Pic make_mode() {
   const std::vector<int> ramp = {bg(3), bg(2), bg(2), bg(1)};
   plate(p, 30, 34, 260, 34, ramp);
   plate(p, 30, 69, 260, 96, ramp);
-  plate(p, 30, 166, 260, 24, ramp);
+  // The contest plate ends 2 rows below its cells (y 168..185), which
+  // leaves the key hints room above the bottom edge.
+  plate(p, 30, 166, 260, 22, ramp);
 
   // Single play: fighter-count cells x 66 + 24n .. 80 + 24n, y 54..66.
   {
@@ -93,7 +95,8 @@ Pic make_mode() {
     cell(p, 114, 168, 180, 185, "SOLO CUP");
     cell(p, 204, 168, 270, 185, "TEAM CUP");
   }
-  small_text_centred(p, 160, 192, "W X  MOVE     A D  CHANGE     S  OK", kGrey);
+  // Key hints in rows 190..196: 2 rows below the plate, 3 above the edge.
+  small_text_centred(p, 160, 190, "W X  MOVE     A D  CHANGE     S  OK", kGrey);
   return p;
 }
 

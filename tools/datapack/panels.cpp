@@ -79,21 +79,22 @@ Pic make_super(int c) {
   small_text(p, 98, 64, ">", kGrey);
   small_text_centred(p, 53, 82, f.style, special ? kGold : theme(3, 0));
 
-  // Stats.
+  // Stats, a row every 9 pixels.
   hline(p, 6, 99, 91, bg(5));
   hline(p, 6, 99, 92, bg(0));
   const char* labels[4] = {"POWER", "SPEED", "GUARD", "REACH"};
   const int values[4] = {f.power, f.speed, f.guard, f.reach};
   for (int i = 0; i < 4; ++i) {
-    int y = 96 + 10 * i;
+    int y = 95 + 9 * i;
     small_text(p, 6, y, labels[i], kGrey);
     stat_bar(p, 44, y + 1, values[i]);
   }
 
-  // Special moves.
-  hline(p, 6, 99, 136, bg(5));
-  hline(p, 6, 99, 137, bg(0));
-  for (int i = 0; i < 3; ++i) small_text_centred(p, 53, 141 + 8 * i, f.moves[i], special ? kAura : kWhite);
+  // Special moves: a line every 10 pixels (3 rows between them), the last
+  // ending 5 rows above the panel's bottom edge, which is the screen's.
+  hline(p, 6, 99, 131, bg(5));
+  hline(p, 6, 99, 132, bg(0));
+  for (int i = 0; i < 3; ++i) small_text_centred(p, 53, 136 + 10 * i, f.moves[i], special ? kAura : kWhite);
   return p;
 }
 

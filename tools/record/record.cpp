@@ -1,189 +1,287 @@
-// fightfront-record FILE: reads a state file left by fightfront (the display
-// that outlives the program: screen memory, DAC, video mode) and prints the
-// match set-up record it carries as JSON, for whoever writes the fight
-// program.
+// fightfront-record: reads a state file left by fightfront (the display that
+// outlives the program: screen memory, DAC, video mode) and prints the match
+// set-up record it carries, as JSON or (--text) for a person; with --contest
+// also the contest board of "Contest.dat", with --data the characters' names
+// from the pack's "data.dat", read by the program's own roster reader.
 //
-// Exit codes: 0 record printed; 1 the file cannot be read or is no state
-// file; 2 a state file without a hand-off (the run ended before it); 64 bad
-// command line.
+// Exit codes: 0 printed; 1 the file cannot be read or is no state file; 2 a
+// state file without a hand-off (the run ended before it); 3 the contest
+// file cannot be read or does not go with the state file; 4 "data.dat"
+// missing or malformed; 64 bad command line.
+
+#include <unistd.h>
 
 #include <cerrno>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
 
-#include "machine.h"
+#include "frontend.h"
+#include "handoff_record.h"
 
 namespace {
 
-constexpr int kScreenBytes = emu::kScreenBytes;  // 64,000
-constexpr int kStateBytes = emu::kStateBytes;    // 64,769
-constexpr int kDacOffset = kScreenBytes;
-constexpr int kModeOffset = kScreenBytes + 768;
+using common::ContestBoard;
+using common::HandOffRecord;
+using common::HandOffSlot;
 
-const char* g_name = "";
+struct Args {
+  bool text = false;
+  std::string data_dir;
+  std::string contest;
+  std::string state;
+};
 
-[[noreturn]] void fail(int code, const std::string& what) {
-  std::fprintf(stderr, "fightfront-record: %s: %s\n", g_name, what.c_str());
+bool have_names = false;  // --data: the roster is loaded
+
+[[noreturn]] void fail(int code, const std::string& file, const std::string& what) {
+  std::fprintf(stderr, "fightfront-record: %s: %s\n", file.c_str(), what.c_str());
   std::exit(code);
 }
 
-struct Record {
-  int choi, pmode, single, lev, quit_mark;
-  int exist[8], control[8], cha[8], g8[8], mx[8], my[8], control1[8];
-};
-
-Record decode(const std::vector<uint8_t>& s) {
-  auto px = [&](int x, int y) { return static_cast<int>(s[static_cast<size_t>(y * 320 + x)]); };
-  Record r{};
-  r.choi = px(0, 0);
-  r.pmode = px(1, 0);
-  r.single = px(3, 0);
-  for (int i = 0; i < 8; ++i) {
-    r.exist[i] = px(i, 1);
-    r.control[i] = px(i, 2);
-    r.cha[i] = px(i, 3);
-    r.g8[i] = px(i, 4);
-    r.mx[i] = px(i, 5);
-    r.my[i] = px(i, 6);
-    r.control1[i] = px(i + 3, 7);
-  }
-  r.lev = px(0, 7);
-  r.quit_mark = px(1, 7);
-  return r;
+void usage(std::FILE* to) {
+  std::fprintf(to,
+               "usage: fightfront-record [--text] [--contest CONTEST.DAT] [--data DIR] STATE-FILE\n"
+               "Prints the match set-up that a fightfront state file carries (64,769 bytes:\n"
+               "screen memory, DAC, video mode), as JSON.\n\n"
+               "  --text              for a person: mode, level and a line per slot\n"
+               "  --contest FILE      also the contest board of that \"Contest.dat\"\n"
+               "  --data DIR          characters' names from DIR's \"data.dat\"\n\n"
+               "Exit codes: 0 printed, 1 not a readable state file, 2 no hand-off in it,\n"
+               "3 a contest file that cannot be read or does not go with the state file,\n"
+               "4 \"data.dat\" missing or malformed, 64 bad command line.\n");
 }
 
-// Empty when the rows hold a match set-up record as the front end writes
-// it; else what does not fit.
-std::string check_match(const Record& r) {
-  char what[160];
-  if (r.choi != 1 && r.choi != 4) return std::snprintf(what, sizeof what, "pixel (0, 0) holds %d, not 1 or 4", r.choi), what;
-  if (r.pmode < 1 || r.pmode > 3) return std::snprintf(what, sizeof what, "pixel (1, 0) holds play mode %d, not 1 to 3", r.pmode), what;
-  if (r.single != (r.pmode == 1 ? 1 : 0)) return std::snprintf(what, sizeof what, "pixel (3, 0) holds %d for play mode %d", r.single, r.pmode), what;
-  if (r.lev != 0 && r.lev != 5) return std::snprintf(what, sizeof what, "pixel (0, 7) holds level %d, not 0 or 5", r.lev), what;
-  for (int i = 0; i < 8; ++i) {
-    const int c = r.control[i];
-    if (r.exist[i] > 1) return std::snprintf(what, sizeof what, "slot %d: taking part is %d", i, r.exist[i]), what;
-    if (c != 0 && c != 1 && c != 2 && c != 5) return std::snprintf(what, sizeof what, "slot %d: controller %d", i, c), what;
-    if (r.control1[i] != c + 1) return std::snprintf(what, sizeof what, "slot %d: pixel (%d, 7) holds %d, not controller + 1", i, i + 3, r.control1[i]), what;
-    if (r.cha[i] < 1 || r.cha[i] > 11) return std::snprintf(what, sizeof what, "slot %d: character %d", i, r.cha[i]), what;
-    if (r.g8[i] > 8) return std::snprintf(what, sizeof what, "slot %d: group %d", i, r.g8[i]), what;
+// -1 to go on, else the exit code.
+int parse_args(int argc, char** argv, Args& args) {
+  for (int i = 1; i < argc; ++i) {
+    const std::string arg = argv[i];
+    if (arg == "--help" || arg == "-h") {
+      usage(stdout);
+      return 0;
+    }
+    if (arg == "--text") {
+      args.text = true;
+    } else if (arg == "--data" || arg == "--contest") {
+      if (i + 1 >= argc || argv[i + 1][0] == '\0') {
+        std::fprintf(stderr, "fightfront-record: %s needs a value\n", arg.c_str());
+        usage(stderr);
+        return 64;
+      }
+      (arg == "--data" ? args.data_dir : args.contest) = argv[++i];
+    } else if (arg.size() > 1 && arg[0] == '-') {
+      std::fprintf(stderr, "fightfront-record: unknown option '%s'\n", arg.c_str());
+      usage(stderr);
+      return 64;
+    } else if (args.state.empty() && !arg.empty()) {
+      args.state = arg;
+    } else {
+      usage(stderr);
+      return 64;
+    }
   }
-  return {};
+  if (args.state.empty()) {
+    usage(stderr);
+    return 64;
+  }
+  return -1;
 }
 
-const char* mode_name(int pmode) {
-  switch (pmode) {
-    case 1: return "single";
-    case 2: return "group";
-    default: return "contest";
+// Reads a whole file of at most `limit` bytes; more is read as limit + 1.
+bool read_file(const std::string& path, size_t limit, std::vector<uint8_t>& bytes, std::string& error) {
+  std::FILE* f = std::fopen(path.c_str(), "rb");
+  if (f == nullptr) {
+    error = std::string("cannot open: ") + std::strerror(errno);
+    return false;
   }
+  bytes.assign(limit + 1, 0);
+  const size_t got = std::fread(bytes.data(), 1, bytes.size(), f);
+  const bool failed = std::ferror(f) != 0;
+  std::fclose(f);
+  if (failed) {
+    error = "cannot read the file";
+    return false;
+  }
+  bytes.resize(got);
+  return true;
 }
 
-// A JSON string.
+const char* name_of(int character) {
+  if (!have_names || character < 1 || character > 31) return "";
+  return frontend::roster::man[character - 1].name;
+}
+
+// ---- JSON ------------------------------------------------------------------------
+// A JSON string; bytes above 127 are taken as Latin-1 characters.
 void print_string(const char* text) {
   std::putchar('"');
   for (const char* p = text; *p != '\0'; ++p) {
-    const unsigned char c = static_cast<unsigned char>(*p);
+    const auto c = static_cast<unsigned char>(*p);
     if (c == '"' || c == '\\') std::printf("\\%c", c);
-    else if (c < 32) std::printf("\\u%04x", c);
+    else if (c < 32 || c > 126) std::printf("\\u%04x", c);
     else std::putchar(c);
   }
   std::putchar('"');
 }
 
-void print_match(const Record& r) {
+void print_name(int character) {
+  if (!have_names) return;
+  std::printf(", \"name\": ");
+  print_string(name_of(character));
+}
+
+void print_contest_json(const ContestBoard& b, const std::string& file) {
+  std::printf(",\n  \"contest\": {\n    \"file\": ");
+  print_string(file.c_str());
+  std::printf(",\n    \"variant\": %d,\n    \"board_slots\": %d,\n    \"level\": %d,\n    \"contestants\": %d,\n"
+              "    \"board\": [\n",
+              b.variant, b.slots, b.level, b.contestants);
+  for (int k = 0; k < b.slots; ++k) {
+    std::printf("      {\"slot\": %d, \"character\": %d", k, b.character[k]);
+    print_name(b.character[k]);
+    std::printf(", \"owner\": %d}%s\n", b.owner[k], k + 1 < b.slots ? "," : "");
+  }
+  std::printf("    ]\n  }");
+}
+
+void print_json(const std::string& file, const HandOffRecord& r, const ContestBoard* board,
+                const std::string& contest_file) {
   std::printf("{\n  \"file\": ");
-  print_string(g_name);
+  print_string(file.c_str());
   std::printf(",\n  \"hand_off\": \"match\",\n  \"quit\": false,\n");
-  std::printf("  \"mode\": %d,\n  \"mode_name\": \"%s\",\n  \"level\": %d,\n", r.pmode, mode_name(r.pmode), r.lev);
+  std::printf("  \"mode\": %d,\n  \"mode_name\": \"%s\",\n  \"level\": %d,\n", r.pmode, common::mode_name(r.pmode),
+              r.level);
   std::printf("  \"demo\": %s,\n  \"players\": [", r.choi == 4 ? "true" : "false");
   bool first = true;
-  for (int i = 0; i < 8; ++i) {
-    if (r.control[i] > 2) continue;
-    std::printf("%s%d", first ? "" : ", ", r.control[i] + 1);
+  for (const HandOffSlot& s : r.slot) {
+    if (s.control > 2) continue;
+    std::printf("%s%d", first ? "" : ", ", s.control + 1);
     first = false;
   }
-  std::printf("],\n  \"slots\": [\n");
+  std::printf("],\n  \"fighters\": %d,\n  \"groups\": %d,\n  \"layout\": %d,\n  \"slots\": [\n", common::fighters(r),
+              common::groups(r), r.pmode == 2 ? common::group_layout(r) : 0);
   for (int i = 0; i < 8; ++i) {
-    const int c = r.control[i];
+    const HandOffSlot& s = r.slot[i];
     char controller[32];
-    if (c < 3) std::snprintf(controller, sizeof controller, "player %d", c + 1);
+    if (s.control < 3) std::snprintf(controller, sizeof controller, "player %d", s.control + 1);
     else std::snprintf(controller, sizeof controller, "computer");
     // Only the low 8 bits of a start x reach the display: in single play
     // an x of 256..319 arrives as x - 256.
     char xs[40];
-    if (r.pmode == 1 && r.mx[i] + 256 <= 319) std::snprintf(xs, sizeof xs, "[%d, %d]", r.mx[i], r.mx[i] + 256);
-    else std::snprintf(xs, sizeof xs, "[%d]", r.mx[i]);
-    std::printf("    {\"slot\": %d, \"taking_part\": %s, \"controller\": \"%s\", \"control\": %d, "
-                "\"character\": %d, \"group\": %d, \"x\": %d, \"x_candidates\": %s, \"y\": %d}%s\n",
-                i, r.exist[i] ? "true" : "false", controller, c, r.cha[i], r.g8[i], r.mx[i], xs, r.my[i],
+    if (r.pmode == 1 && s.x + 256 <= 319) std::snprintf(xs, sizeof xs, "[%d, %d]", s.x, s.x + 256);
+    else std::snprintf(xs, sizeof xs, "[%d]", s.x);
+    std::printf("    {\"slot\": %d, \"taking_part\": %s, \"controller\": \"%s\", \"control\": %d, \"character\": %d",
+                i, s.exist ? "true" : "false", controller, s.control, s.character);
+    print_name(s.character);
+    std::printf(", \"group\": %d, \"x\": %d, \"x_candidates\": %s, \"y\": %d}%s\n", s.group, s.x, xs, s.y,
                 i < 7 ? "," : "");
   }
-  std::printf("  ]\n}\n");
+  std::printf("  ]");
+  if (board != nullptr) print_contest_json(*board, contest_file);
+  std::printf("\n}\n");
 }
 
-void usage(std::FILE* to) {
-  std::fprintf(to,
-               "usage: fightfront-record FILE\n"
-               "Prints the match set-up carried by a fightfront state file (64,769 bytes:\n"
-               "screen memory, DAC, video mode) as JSON.\n"
-               "Exit codes: 0 printed, 1 not a readable state file, 2 no hand-off in it,\n"
-               "64 bad command line.\n");
+// ---- Text ------------------------------------------------------------------------
+// "character  3 KAZAN"; the name padded to its column when more follows.
+void print_character(int character, bool more) {
+  std::printf("character %2d", character);
+  if (have_names) std::printf(more ? " %-9s" : " %s", name_of(character));
+}
+
+void print_text(const HandOffRecord& r, const ContestBoard* board) {
+  std::printf("%s\n", common::summary(r, board).c_str());
+  if (r.pmode == 3) {
+    if (board == nullptr) {
+      std::printf("the board is in \"Contest.dat\" (show it with --contest FILE)\n");
+      return;
+    }
+    for (int k = 0; k < board->slots; ++k) {
+      std::printf("board %d  ", k);
+      if (board->owner[k] > 0) std::printf("contestant %-2d  ", board->owner[k]);
+      else std::printf("computer       ");
+      print_character(board->character[k], false);
+      std::printf("\n");
+    }
+    return;
+  }
+  for (int i = 0; i < 8; ++i) {
+    const HandOffSlot& s = r.slot[i];
+    std::printf("slot %d  ", i);
+    if (s.exist == 0) {
+      std::printf("empty     ");
+      print_character(s.character, false);
+      std::printf("\n");
+      continue;
+    }
+    if (s.control < 3) std::printf("player %d  ", s.control + 1);
+    else std::printf("computer  ");
+    print_character(s.character, true);
+    std::printf("  group %d  start x %d", s.group, s.x);
+    if (r.pmode == 1 && s.x + 256 <= 319) std::printf(" or %d", s.x + 256);
+    std::printf(", y %d\n", s.y);
+  }
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc == 2 && (std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0)) {
-    usage(stdout);
-    return 0;
-  }
-  if (argc != 2) {
-    usage(stderr);
-    return 64;
-  }
-  g_name = argv[1];
+  Args args;
+  const int rc = parse_args(argc, argv, args);
+  if (rc >= 0) return rc;
 
-  std::FILE* f = std::fopen(g_name, "rb");
-  if (f == nullptr) fail(1, std::string("cannot open: ") + std::strerror(errno));
-  std::vector<uint8_t> bytes(kStateBytes + 1);
-  const size_t got = std::fread(bytes.data(), 1, bytes.size(), f);
-  const bool error = std::ferror(f) != 0;
-  std::fclose(f);
-  if (error) fail(1, "cannot read the file");
-  if (got > static_cast<size_t>(kStateBytes)) fail(1, "not a state file: more than 64,769 bytes");
-  if (got < static_cast<size_t>(kStateBytes)) {
-    fail(1, "not a state file: " + std::to_string(got) + " bytes; a state file has 64,769");
-  }
-  bytes.resize(kStateBytes);
-  for (int k = 0; k < 768; ++k) {
-    if (bytes[static_cast<size_t>(kDacOffset + k)] > 63) {
-      fail(1, "not a state file: DAC entry " + std::to_string(k / 3) + " holds a component above 63");
+  std::vector<uint8_t> bytes;
+  std::string error;
+  if (!read_file(args.state, common::kStateFileBytes, bytes, error)) fail(1, args.state, error);
+  const common::StateReading reading = common::read_state(bytes.data(), bytes.size());
+  if (reading.verdict == common::StateVerdict::NotState) fail(1, args.state, reading.problem);
+  if (reading.verdict == common::StateVerdict::NoHandOff) fail(2, args.state, reading.problem);
+  const HandOffRecord& r = reading.record;
+
+  ContestBoard board;
+  const bool with_board = !args.contest.empty() && reading.verdict == common::StateVerdict::Match;
+  if (with_board) {
+    std::vector<uint8_t> text;
+    constexpr size_t kLimit = 4096;  // the front end writes at most 422 bytes
+    if (!read_file(args.contest, kLimit, text, error)) fail(3, args.contest, error);
+    if (text.size() > kLimit) fail(3, args.contest, "not a contest file: more than 4096 bytes");
+    if (!common::parse_contest(std::string_view(reinterpret_cast<const char*>(text.data()), text.size()), board,
+                               error))
+      fail(3, args.contest, error);
+    if (r.pmode != 3) {
+      fail(3, args.contest,
+           std::string("the state file holds a ") + common::mode_name(r.pmode) + " play set-up, not a contest");
     }
-  }
-  const int mode = bytes[kModeOffset];
-  if (mode != 0x13 && mode != 0x03) fail(1, "not a state file: video mode " + std::to_string(mode));
-  if (mode == 0x03) fail(2, "no hand-off: the display is in text mode (the run ended on an error)");
-  for (int e = 0; e <= 254; ++e) {
-    const uint8_t* c = &bytes[static_cast<size_t>(kDacOffset + 3 * e)];
-    if (c[0] != 0 || c[1] != 0 || c[2] != 0) {
-      fail(2, "no hand-off: palette entry " + std::to_string(e) +
-                  " is not black (the run stopped before its hand-off)");
+    if (board.level != r.level) {
+      fail(3, args.contest,
+           "level " + std::to_string(board.level) + ", but the state file's record has level " +
+               std::to_string(r.level) + ": the two come from different runs");
     }
   }
 
-  const Record r = decode(bytes);
-  const std::string mismatch = check_match(r);
-  if (!mismatch.empty() && r.quit_mark == 1) {
-    std::printf("{\n  \"file\": ");
-    print_string(g_name);
-    std::printf(",\n  \"hand_off\": \"quit\",\n  \"quit\": true\n}\n");
+  if (!args.data_dir.empty()) {
+    // The program's own roster reader, with the program's rules and
+    // messages: it reads "data.dat" in the current directory, whatever
+    // its letter case, and ends with exit code 4 when it is not a roster.
+    if (chdir(args.data_dir.c_str()) != 0)
+      fail(4, args.data_dir, std::string("cannot open the data directory: ") + std::strerror(errno));
+    LoadData();
+    have_names = true;
+  }
+
+  if (reading.verdict == common::StateVerdict::Quit) {
+    if (args.text) {
+      std::printf("quit: no match was set up\n");
+    } else {
+      std::printf("{\n  \"file\": ");
+      print_string(args.state.c_str());
+      std::printf(",\n  \"hand_off\": \"quit\",\n  \"quit\": true\n}\n");
+    }
     return 0;
   }
-  if (!mismatch.empty()) fail(2, "no match set-up record: " + mismatch);
-  print_match(r);
+  if (args.text) print_text(r, with_board ? &board : nullptr);
+  else print_json(args.state, r, with_board ? &board : nullptr, args.contest);
   return 0;
 }

@@ -1,8 +1,10 @@
 // A match set up by two players through the real window: a virtual X
 // server, the program in an SDL window on the real clock, and real X key
-// events typed with xdotool. The run must end with the right record and
-// exit code 0, and its recording, replayed headless, must end in the very
-// same state file. Skipped when Xvfb or xdotool is not installed.
+// events typed with xdotool. The run, seeded from the calendar, must end
+// with the right record, exit code 0 and a closing line that says what was
+// handed off and where; its recording, replayed headless with nothing but
+// --input, must end in the very same state file. Skipped when Xvfb or
+// xdotool is not installed.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <poll.h>
@@ -146,10 +148,9 @@ TEST(WindowPlay, TwoPlayersSetUpASinglePlayMatchThroughTheWindow) {
   ffprog::write_file(work.file("lsan.supp"), std::string("leak:libdbus-1.so\n"));
   ::setenv("LSAN_OPTIONS", ("suppressions=" + work.file("lsan.supp") + ":print_suppressions=0").c_str(), 1);
 
-  const uint32_t seed = 5;
+  // No --seed: the recording must name the seed the run took.
   Child game({ffprog::fightfront_binary(), "--data", pack, "--video", "window", "--scale", "2", "--no-sound",
-              "--seed", std::to_string(seed), "--state", work.file("window.vga"), "--record",
-              work.file("session.rec"), "--max-ticks", "2000"},
+              "--state", work.file("window.vga"), "--record", work.file("session.rec"), "--max-ticks", "2000"},
              work.file("game.log"));
 
   const std::string wid = output_of({"xdotool", "search", "--sync", "--name", "^fightfront$"}, work.file("xdotool.log"));
@@ -178,6 +179,15 @@ TEST(WindowPlay, TwoPlayersSetUpASinglePlayMatchThroughTheWindow) {
 
   const std::vector<uint8_t> state = ffprog::read_bytes(work.file("window.vga"));
   ASSERT_EQ(state.size(), static_cast<size_t>(ffprog::kStateBytes));
+  const std::string log = ffprog::read_text(work.file("game.log"));
+  const std::string closing = "fightfront: single play, 2 fighters, level 5: set-up in " +
+                              std::filesystem::canonical(work.file("window.vga")).string() + " (exit 0)\n";
+  EXPECT_TRUE(log.size() >= closing.size() && log.compare(log.size() - closing.size(), closing.size(), closing) == 0)
+      << "the run's output does not end with\n" << closing << "but is\n" << log;
+
+  const std::string rec = ffprog::read_text(work.file("session.rec"));
+  ASSERT_EQ(rec.rfind("seed ", 0), 0u) << "the recording does not begin with its seed:\n" << rec;
+  const uint32_t seed = static_cast<uint32_t>(std::stoul(rec.substr(5, rec.find('\n') - 5)));
   screens::model::Choices c;
   c.player = {3, 3, 0};
   c.mans = {3, 1, 0};
@@ -185,18 +195,17 @@ TEST(WindowPlay, TwoPlayersSetUpASinglePlayMatchThroughTheWindow) {
   for (const screens::model::Pixel& p : screens::model::record(c, o))
     EXPECT_EQ(state[static_cast<size_t>(p.y * 320 + p.x)], p.value) << "record pixel (" << p.x << ", " << p.y << ")";
 
-  // The recording replays headless, on the virtual clock, to the same state.
-  const std::string rec = ffprog::read_text(work.file("session.rec"));
-  ASSERT_FALSE(rec.empty());
+  // The recording replays headless, on the virtual clock, to the same state,
+  // with its own seed line and no --seed; a headless run has no closing line.
   ffprog::Program replay;
   ffprog::RunOptions opt;
   opt.data_dir = pack;
   opt.script = rec;
-  opt.seed = seed;
-  opt.max_ticks = 2000;
+  opt.pass_seed = false;
   const ffprog::RunResult again = replay.run(opt);
   ASSERT_EQ(again.exit_code, 0) << again.err;
   EXPECT_TRUE(again.state == state) << "the replay ended in another state";
+  EXPECT_EQ(again.err, "");
 }
 
 }  // namespace
