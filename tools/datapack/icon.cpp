@@ -88,13 +88,6 @@ Pic shrink(const Pic& src, int size) {
   return out;
 }
 
-Pic enlarge(const Pic& src, int f) {
-  Pic out(src.w * f, src.h * f);
-  for (int y = 0; y < out.h; ++y)
-    for (int x = 0; x < out.w; ++x) out.set(x, y, src.get(x / f, y / f));
-  return out;
-}
-
 }  // namespace
 
 std::vector<Icon> build_icons() {
@@ -105,8 +98,8 @@ std::vector<Icon> build_icons() {
           {32, shrink(big, 32)},
           {48, face_icon()},
           {64, big},
-          {128, enlarge(big, 2)},
-          {256, enlarge(big, 4)}};
+          {128, scale_nearest(big, 2)},
+          {256, scale_nearest(big, 4)}};
 }
 
 bool write_icons(const std::string& dir, std::string& error) {
