@@ -1,0 +1,166 @@
+// The web page: the 320 x 200 picture on the page's canvas, the page's keys
+// as set-1 bytes, a screenshot on the page's button, leaving the page as a
+// quit. It stands where the SDL2 window stands in the native build.
+//
+// The page's script (web/page.js) passes itself to the module as
+// Module.page. Its events wait in a queue on the JavaScript side until this
+// host takes them at a service point, so nothing calls into the program
+// while it waits; the wait itself is the machine's (it yields to the
+// browser). Without a page (the Node entry) there is no display and the
+// program runs headless.
+#include <emscripten.h>
+
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include "host_internal.h"
+#include "keymap_web.h"
+#include "machine.h"
+#include "png.h"
+
+namespace host::internal {
+
+namespace {
+
+// Presents are at least this far apart (about 70 a second), as in the window.
+constexpr double kMinPresentMs = 14;
+
+enum EventKind { kNone = 0, kKeyDown = 1, kKeyUp = 2, kScreenshot = 3, kQuit = 4 };
+
+EM_JS(int, page_attached, (), { return Module["page"] ? 1 : 0; });
+
+EM_JS(void, page_open, (int fullscreen), { Module["page"].open(!!fullscreen); });
+
+// 320 x 200 RGBA pixels.
+EM_JS(void, page_present, (const uint8_t* rgba, int bytes),
+      { Module["page"].present(HEAPU8.subarray(rgba, rgba + bytes)); });
+
+// The next event the page queued: its kind, and for keys the event's code.
+EM_JS(int, page_next_event, (char* code, int cap), {
+  var e = Module["page"].nextEvent();
+  if (!e) return 0;
+  stringToUTF8(e.code || "", code, cap);
+  return e.kind;
+});
+
+EM_JS(void, page_screenshot, (const char* path), { Module["page"].screenshot(UTF8ToString(path)); });
+
+EM_JS(void, page_close, (), { Module["page"].close(); });
+
+// What the page shows now, to tell when the display changed.
+uint8_t shown_screen_[emu::kScreenBytes];
+uint8_t shown_dac_[768];
+uint8_t shown_mode_ = 0;
+uint32_t rgba_[emu::kScreenBytes];
+bool open_ = false;
+bool must_redraw_ = true;
+bool present_pending_ = false;
+double last_present_ms_ = -1e9;
+
+bool display_changed() {
+  const uint8_t mode = emu::video_mode();
+  if (mode != shown_mode_) return true;
+  if (mode == 3) return false;  // text mode shows black whatever memory holds
+  return std::memcmp(emu::vga_memory, shown_screen_, emu::kScreenBytes) != 0 ||
+         std::memcmp(emu::dac(), shown_dac_, 768) != 0;
+}
+
+void present(double now) {
+  last_present_ms_ = now;
+  present_pending_ = false;
+  must_redraw_ = false;
+  std::memcpy(shown_screen_, emu::vga_memory, emu::kScreenBytes);
+  std::memcpy(shown_dac_, emu::dac(), 768);
+  shown_mode_ = emu::video_mode();
+  if (shown_mode_ == 3) {
+    std::memset(rgba_, 0, sizeof rgba_);
+  } else {
+    uint8_t rgb8[768];
+    common::dac_to_rgb8(shown_dac_, rgb8, 256);
+    uint32_t colour[256];  // little-endian R, G, B, A in memory
+    for (int i = 0; i < 256; ++i)
+      colour[i] = 0xFF000000u | static_cast<uint32_t>(rgb8[3 * i + 2]) << 16 |
+                  static_cast<uint32_t>(rgb8[3 * i + 1]) << 8 | rgb8[3 * i];
+    for (int p = 0; p < emu::kScreenBytes; ++p) rgba_[p] = colour[shown_screen_[p]];
+  }
+  page_present(reinterpret_cast<const uint8_t*>(rgba_), static_cast<int>(sizeof rgba_));
+}
+
+void send_key(const char* code, bool release) {
+  const common::PcKey* key = pc_key_for_event_code(code);
+  if (key == nullptr) return;
+  if (key->extended) emu::host_key_byte(common::kExtendedPrefix);
+  emu::host_key_byte(release ? static_cast<uint8_t>(key->make | common::kBreakBit) : key->make);
+}
+
+// The display as an indexed PNG, handed to the page to save.
+void screenshot() {
+  const std::string path = "/tmp/screenshot.png";
+  if (emu::write_screen_png(path)) {
+    page_screenshot(path.c_str());
+  } else {
+    std::fprintf(stderr, "fightfront: cannot write the screenshot\n");
+  }
+  std::remove(path.c_str());
+}
+
+void take_events() {
+  char code[32];
+  for (;;) {
+    const int kind = page_next_event(code, sizeof code);
+    if (kind == kNone) return;
+    switch (kind) {
+      case kKeyDown:
+        send_key(code, false);
+        break;  // a repeat is another make code
+      case kKeyUp:
+        send_key(code, true);
+        break;
+      case kScreenshot:
+        screenshot();
+        break;
+      case kQuit:
+        emu::request_quit();
+        break;
+      default:
+        break;
+    }
+  }
+}
+
+}  // namespace
+
+bool window_open(const HostConfig& config, std::string& why) {
+  if (page_attached() == 0) {
+    why = "no web page to show the picture";
+    return false;
+  }
+  page_open(config.fullscreen ? 1 : 0);
+  open_ = true;
+  must_redraw_ = true;
+  present(emscripten_get_now());
+  return true;
+}
+
+// The wait is the machine's: in the browser only a yield can wait.
+void window_service(uint32_t /*wait_ms*/) {
+  if (!open_) return;
+  take_events();
+  const double now = emscripten_get_now();
+  if (!must_redraw_ && !present_pending_ && !display_changed()) return;
+  if (now - last_present_ms_ >= kMinPresentMs)
+    present(now);
+  else
+    present_pending_ = true;
+}
+
+void window_close() {
+  if (!open_) return;
+  // The last picture stays on the page: it is the hand-off.
+  if (display_changed() || present_pending_) present(emscripten_get_now());
+  open_ = false;
+  page_close();
+}
+
+}  // namespace host::internal
