@@ -25,6 +25,9 @@ namespace {
 
 // Presents are at least this far apart (about 70 a second), as in the window.
 constexpr double kMinPresentMs = 14;
+// Clock reads call the host every time; it looks for events and changes at
+// most this often when the program does not wait.
+constexpr double kMinPumpMs = 2;
 
 enum EventKind { kNone = 0, kKeyDown = 1, kKeyUp = 2, kScreenshot = 3, kQuit = 4 };
 
@@ -57,6 +60,7 @@ bool open_ = false;
 bool must_redraw_ = true;
 bool present_pending_ = false;
 double last_present_ms_ = -1e9;
+double last_pump_ms_ = -1e9;
 
 bool display_changed() {
   const uint8_t mode = emu::video_mode();
@@ -143,13 +147,17 @@ bool window_open(const HostConfig& config, std::string& why) {
   return true;
 }
 
-// The wait is the machine's: in the browser only a yield can wait.
-void window_service(uint32_t /*wait_ms*/) {
+// The wait is the machine's: in the browser only a yield can wait. Before
+// the program waits (`wait_ms` > 0), a picture held back is shown at once:
+// the next chance would come only after the wait.
+void window_service(uint32_t wait_ms) {
   if (!open_) return;
-  take_events();
   const double now = emscripten_get_now();
+  if (wait_ms == 0 && now - last_pump_ms_ < kMinPumpMs) return;
+  last_pump_ms_ = now;
+  take_events();
   if (!must_redraw_ && !present_pending_ && !display_changed()) return;
-  if (now - last_present_ms_ >= kMinPresentMs)
+  if (wait_ms > 0 || now - last_present_ms_ >= kMinPresentMs)
     present(now);
   else
     present_pending_ = true;

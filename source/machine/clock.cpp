@@ -44,10 +44,13 @@ void sleep_until_tick(int32_t tick) {
     if (left <= 0) return;
     const uint32_t ms = static_cast<uint32_t>((left + 999) / 1000);
 #if defined(__EMSCRIPTEN__)
-    // The browser cannot block: the program yields to the page (its events
-    // and timers run meanwhile), and the host takes what arrived. This wait
-    // (and the console's, which reads the clock) is the only place that
-    // yields, so only the calls on the way here are made resumable.
+    // The browser cannot block: the host is told how long the program will
+    // wait (it shows a picture it held back) but does not wait itself; the
+    // program yields to the page, whose events and timers run meanwhile,
+    // and the host then takes what arrived. This wait (and the console's,
+    // which reads the clock) is the only place that yields, so only the
+    // calls on the way here are made resumable.
+    internal::host_service(ms);
     emscripten_sleep(ms);
     internal::host_service(0);
 #else
