@@ -85,7 +85,6 @@
     if (document.fullscreenElement) document.exitFullscreen();
     else if (stage.requestFullscreen) stage.requestFullscreen().catch(() => {});
   }
-  $("full").onclick = toggleFullscreen;
   document.addEventListener("fullscreenchange", layout);
 
   // ---- Sound --------------------------------------------------------------
@@ -273,6 +272,11 @@ registerProcessor("fightfront-output", class extends AudioWorkletProcessor {
   });
   $("shot").onclick = () => {
     if (program) events.push({ kind: SCREENSHOT });
+    $("shot").blur();  // Enter and Space go on to the program, not to the button
+  };
+  $("full").onclick = () => {
+    toggleFullscreen();
+    $("full").blur();
   };
 
   function download(bytes, name, type) {
