@@ -3,6 +3,10 @@
 # Debian 12: apt-get as root, sudo otherwise.
 set -eu
 packages="cmake g++ make pkg-config libsdl2-dev libpng-dev libgtest-dev libbenchmark-dev xvfb xdotool xauth"
+# The web build and its tests: emscripten, Chromium, and npm where no Node.js
+# with npm is on PATH.
+packages="$packages emscripten chromium"
+command -v npm >/dev/null || packages="$packages npm"
 missing=""
 for p in $packages; do
   if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then

@@ -79,7 +79,10 @@
     localStorage.setItem("fightfront.scaling", scaling.value);
     layout();
   };
-  window.addEventListener("resize", layout);
+  // The stage changes size with the window, the bar's wrapping and the
+  // result panel.
+  if (window.ResizeObserver) new ResizeObserver(layout).observe(stage);
+  else window.addEventListener("resize", layout);
   layout();
   function toggleFullscreen() {
     if (document.fullscreenElement) document.exitFullscreen();
@@ -195,7 +198,7 @@ registerProcessor("fightfront-output", class extends AudioWorkletProcessor {
       const showState = () => {
         const on = ctx.state === "running" && this.send !== null;
         if (on) this.everRan = true;
-        soundLabel.textContent = on ? "sound on" : "sound starts with the first key or click";
+        soundLabel.textContent = on ? "sound on" : "sound off until a key or click";
       };
       ctx.onstatechange = showState;
       const step = this.rate / ctx.sampleRate;
@@ -319,7 +322,7 @@ registerProcessor("fightfront-output", class extends AudioWorkletProcessor {
     taken.clear();
     $("result").hidden = true;
     $("shot").disabled = false;
-    status.textContent = "keys: W A D X and S · I J L , and K · keypad 8 4 6 2 and 5 · Enter";
+    status.textContent = "keys: W A D X S · I J L , K · keypad 8 4 6 2 5";
     const args = [];
     if (query.has("seed")) args.push("--seed", query.get("seed"));
     if (query.get("sound") === "off") args.push("--no-sound");
