@@ -436,6 +436,7 @@ registerProcessor("fightfront-output", class extends AudioWorkletProcessor {
       document.body.dataset.record = JSON.stringify(j);
       document.body.dataset.exitCode = code;
       document.body.dataset.audioRan = audio.everRan;
+      document.body.dataset.audioSamples = audio.posted + " " + audio.played;
       $("result").hidden = false;
       $("again").focus();
     };

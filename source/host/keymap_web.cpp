@@ -2,6 +2,7 @@
 #include "keymap_web.h"
 
 #include <array>
+#include <cstdint>
 
 namespace host {
 
@@ -117,24 +118,28 @@ constexpr Entry kEntries[] = {
 };
 constexpr size_t kCount = sizeof kEntries / sizeof kEntries[0];
 
-// The PC key of every entry. A name missing from the table of PC keys
-// stops the build here.
-constexpr std::array<const common::PcKey*, kCount> build_table() {
-  std::array<const common::PcKey*, kCount> table{};
+// Where each entry's key stands in the table of PC keys. A name missing
+// from that table stops the build here. (Indices, not pointers: a pointer
+// compared in a constant expression is refused under the sanitizers.)
+constexpr size_t kPcKeyCount = sizeof common::kPcKeys / sizeof common::kPcKeys[0];
+constexpr std::array<uint8_t, kCount> build_table() {
+  std::array<uint8_t, kCount> table{};
   for (size_t i = 0; i < kCount; ++i) {
-    table[i] = common::find_pc_key(kEntries[i].key);
-    if (table[i] == nullptr) throw "not a PC key name";
+    size_t k = 0;
+    while (k < kPcKeyCount && std::string_view(common::kPcKeys[k].name) != kEntries[i].key) ++k;
+    if (k == kPcKeyCount) throw "not a PC key name";
+    table[i] = static_cast<uint8_t>(k);
   }
   return table;
 }
 
-constexpr std::array<const common::PcKey*, kCount> kTable = build_table();
+constexpr std::array<uint8_t, kCount> kTable = build_table();
 
 }  // namespace
 
 const common::PcKey* pc_key_for_event_code(std::string_view code) {
   for (size_t i = 0; i < kCount; ++i)
-    if (code == kEntries[i].code) return kTable[i];
+    if (code == kEntries[i].code) return &common::kPcKeys[kTable[i]];
   return nullptr;
 }
 

@@ -3,12 +3,12 @@
 // The page in a real browser: Chromium, headless, driven by playwright-core,
 // against the site served on the loopback interface.
 //   1. Real key presses: the title shows on the canvas, and the screenshot
-//      button saves it as an indexed PNG; a single-play
-//      set-up of two players goes to the versus screen and the hand-off;
-//      the page then shows the set-up exactly as fightfront-record reads it
-//      from the native program's state file after the same keys; the sound
-//      ran (the keys unlocked it); the next match starts the program again,
-//      and leaving the page quits it.
+//      button saves it as an indexed PNG; a single-play set-up of two
+//      players goes to the versus screen and the hand-off; the page then
+//      shows the set-up exactly as fightfront-record reads it from the
+//      native program's state file after the same keys; the sound ran (the
+//      keys unlocked it) and played the effects; the next match starts the
+//      program again, and leaving the page quits it.
 //   2. Sound locked: the same set-up typed by a script inside the page
 //      (no user gesture, so the browser never lets the sound start) reaches
 //      the hand-off too: nothing waits on the locked output. Playwright's
@@ -17,7 +17,7 @@
 // Exit code 77 (skipped) when no Chromium is found: FIGHTFRONT_CHROMIUM, or
 // chromium on PATH.
 import { execFileSync, spawn } from "node:child_process";
-import { mkdtempSync, readdirSync, readFileSync, rmSync, symlinkSync, writeFileSync } from "node:fs";
+import { accessSync, constants, mkdtempSync, readdirSync, readFileSync, rmSync, symlinkSync, writeFileSync } from "node:fs";
 import { tmpdir } from "node:os";
 import { delimiter, join, resolve } from "node:path";
 import { isDeepStrictEqual } from "node:util";
@@ -27,9 +27,9 @@ const [site, native, recordTool, data, serveScript] = process.argv.slice(2).map(
 
 function onPath(name) {
   for (const dir of (process.env.PATH || "").split(delimiter)) {
+    const p = join(dir, name);
     try {
-      const p = join(dir, name);
-      execFileSync("test", ["-x", p]);
+      accessSync(p, constants.X_OK);
       return p;
     } catch {}
   }
@@ -153,6 +153,7 @@ try {
       record: JSON.parse(document.body.dataset.record || "null"),
       exitCode: document.body.dataset.exitCode,
       audioRan: document.body.dataset.audioRan,
+      audioSamples: document.body.dataset.audioSamples.split(" ").map(Number),
       summary: document.getElementById("summary").textContent,
       characters: [...document.querySelectorAll("#slots tr[data-slot]")].map((r) => r.children[3].textContent),
       downloads: [...document.querySelectorAll("#files a")].map((a) => a.download),
@@ -164,6 +165,9 @@ try {
     check(isDeepStrictEqual(got.characters, expectedRecord.slots.map((s) => String(s.character))), "characters shown: " + got.characters);
     check(isDeepStrictEqual(got.downloads, ["screen.vga"]), "downloads offered: " + got.downloads);
     check(got.audioRan === "true", "the sound did not start on the key presses");
+    // The menu's and the selection's effects, mixed on the clock, reached
+    // the output and were played.
+    check(got.audioSamples[0] > 11000 && got.audioSamples[1] > 0, "samples handed to the output, played: " + got.audioSamples);
 
     // The next match: the program again, from its title.
     await page.click("#again");
