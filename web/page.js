@@ -13,7 +13,7 @@
   const canvas = $("screen");
   const stage = $("stage");
   const context = canvas.getContext("2d", { alpha: false });
-  const frame = context.createImageData(320, 200);
+  let picture = null;  // the program's picture as ImageData over its memory
   const query = new URLSearchParams(location.search);
 
   // ---- Loading: module, factory script and data pack at once -------------
@@ -303,9 +303,14 @@ registerProcessor("fightfront-output", class extends AudioWorkletProcessor {
     open(fullscreen) {
       if (fullscreen) toggleFullscreen();
     },
-    present(rgba) {
-      frame.data.set(rgba);
-      context.putImageData(frame, 0, 0);
+    // Rows y0..y1 of the program's picture (at `rgba` in its memory, which
+    // does not move) onto the canvas.
+    present(rgba, y0, y1) {
+      if (!picture || picture.data.buffer !== program.HEAPU8.buffer || picture.at !== rgba) {
+        picture = new ImageData(new Uint8ClampedArray(program.HEAPU8.buffer, rgba, 320 * 200 * 4), 320, 200);
+        picture.at = rgba;
+      }
+      context.putImageData(picture, 0, 0, 0, y0, 320, y1 - y0);
     },
     nextEvent() { return events.shift(); },
     screenshot(path) {

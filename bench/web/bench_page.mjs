@@ -7,8 +7,10 @@
 //   - navigation to the title on the canvas, over 10 loads (each in a new
 //     browser context, so nothing is cached): the time of the first picture
 //     put on the canvas that shows the title, from the navigation's start;
-//   - the main thread's busy share while the tab idles at the title menu
-//     (Chromium's own task time, over 10 seconds).
+//   - the main thread's busy share while the tab idles at the title menu,
+//     over 10 seconds: Chromium's own task time, and the CPU time of the
+//     renderer's main thread (which other load on the machine does not
+//     inflate).
 import { execFileSync, spawn } from "node:child_process";
 import { mkdtempSync, readdirSync, readFileSync, rmSync, statSync, symlinkSync, writeFileSync } from "node:fs";
 import { tmpdir } from "node:os";
@@ -59,6 +61,35 @@ const browser = await chromium.launch({
   args: ["--disable-gpu", "--disable-quic", "--no-first-run", "--disable-background-networking", "--disable-component-update", "--disable-sync"],
 });
 
+// CPU seconds of the main threads of the browser's renderer processes (below
+// this process): the
+// busy share that other load on the machine does not inflate.
+function rendererCpu() {
+  let ticks = 0;
+  const browserPid = String(process.pid);  // the browser is a child of this process
+  const children = (pid) => {
+    try {
+      return readFileSync(`/proc/${pid}/task/${pid}/children`, "utf8").split(" ").filter(Boolean);
+    } catch {
+      return [];
+    }
+  };
+  const all = [];
+  for (let todo = [browserPid]; todo.length; ) {
+    const p = todo.pop();
+    all.push(p);
+    todo.push(...children(p));
+  }
+  for (const p of all) {
+    try {
+      if (!readFileSync(`/proc/${p}/cmdline`, "utf8").includes("--type=renderer")) continue;
+      const f = readFileSync(`/proc/${p}/task/${p}/stat`, "utf8").split(") ")[1].split(" ");
+      ticks += Number(f[11]) + Number(f[12]);  // utime, stime
+    } catch {}
+  }
+  return ticks / 100;  // USER_HZ
+}
+
 try {
   const times = [];
   let transfers = null;
@@ -82,10 +113,14 @@ try {
       await cdp.send("Performance.enable");
       const task = async () => (await cdp.send("Performance.getMetrics")).metrics.find((m) => m.name === "TaskDuration").value;
       const t0 = await task();
+      const c0 = rendererCpu();
       const w0 = Date.now();
       await page.waitForTimeout(10000);
       const busy = (await task()) - t0;
-      console.log(`idle at the title: main thread ${(100 * busy / ((Date.now() - w0) / 1000)).toFixed(2)} % busy`);
+      const cpu = rendererCpu() - c0;
+      const wall = (Date.now() - w0) / 1000;
+      console.log(`idle at the title: main thread ${(100 * busy / wall).toFixed(2)} % busy (Chromium's task time; ` +
+        `${(100 * cpu / wall).toFixed(2)} % in CPU time of the renderers' main threads)`);
     }
     await context.close();
   }

@@ -10,6 +10,7 @@
 // program runs headless.
 #include <emscripten.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -35,9 +36,10 @@ EM_JS(int, page_attached, (), { return Module["page"] ? 1 : 0; });
 
 EM_JS(void, page_open, (int fullscreen), { Module["page"].open(!!fullscreen); });
 
-// 320 x 200 RGBA pixels.
-EM_JS(void, page_present, (const uint8_t* rgba, int bytes),
-      { Module["page"].present(HEAPU8.subarray(rgba, rgba + bytes)); });
+// The 320 x 200 RGBA picture lives in the program's memory; the page puts
+// the rows from `y0` to `y1` (exclusive), the ones that changed, on its
+// canvas. Black rows below: a zero-height band puts nothing.
+EM_JS(void, page_present, (const uint8_t* rgba, int y0, int y1), { Module["page"].present(rgba, y0, y1); });
 
 // The next event the page queued: its kind, and for keys the event's code.
 EM_JS(int, page_next_event, (char* code, int cap), {
@@ -73,22 +75,38 @@ bool display_changed() {
 void present(double now) {
   last_present_ms_ = now;
   present_pending_ = false;
+  const bool all = must_redraw_;
   must_redraw_ = false;
   std::memcpy(shown_screen_, emu::vga_memory, emu::kScreenBytes);
   std::memcpy(shown_dac_, emu::dac(), 768);
   shown_mode_ = emu::video_mode();
-  if (shown_mode_ == 3) {
-    std::memset(rgba_, 0, sizeof rgba_);
-  } else {
+  uint32_t colour[256] = {};  // little-endian R, G, B, A in memory; text mode all black
+  for (uint32_t& c : colour) c = 0xFF000000u;
+  if (shown_mode_ != 3) {
     uint8_t rgb8[768];
     common::dac_to_rgb8(shown_dac_, rgb8, 256);
-    uint32_t colour[256];  // little-endian R, G, B, A in memory
     for (int i = 0; i < 256; ++i)
-      colour[i] = 0xFF000000u | static_cast<uint32_t>(rgb8[3 * i + 2]) << 16 |
-                  static_cast<uint32_t>(rgb8[3 * i + 1]) << 8 | rgb8[3 * i];
-    for (int p = 0; p < emu::kScreenBytes; ++p) rgba_[p] = colour[shown_screen_[p]];
+      colour[i] |=
+          static_cast<uint32_t>(rgb8[3 * i + 2]) << 16 | static_cast<uint32_t>(rgb8[3 * i + 1]) << 8 | rgb8[3 * i];
   }
-  page_present(reinterpret_cast<const uint8_t*>(rgba_), static_cast<int>(sizeof rgba_));
+  // Only the band of rows that changed goes to the canvas: most frames
+  // change a colour or two of the palette, seen in a few places.
+  int y0 = all ? 0 : emu::kScreenHeight, y1 = all ? emu::kScreenHeight : 0;
+  for (int y = 0; y < emu::kScreenHeight; ++y) {
+    uint32_t* row = rgba_ + y * emu::kScreenWidth;
+    const uint8_t* src = shown_screen_ + y * emu::kScreenWidth;
+    bool changed = false;
+    for (int x = 0; x < emu::kScreenWidth; ++x) {
+      const uint32_t c = colour[src[x]];
+      changed |= row[x] != c;
+      row[x] = c;
+    }
+    if (changed) {
+      y0 = std::min(y0, y);
+      y1 = y + 1;
+    }
+  }
+  if (y0 < y1) page_present(reinterpret_cast<const uint8_t*>(rgba_), y0, y1);
 }
 
 void send_key(const char* code, bool release) {
