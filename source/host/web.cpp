@@ -38,7 +38,7 @@ EM_JS(void, page_open, (int fullscreen), { Module["page"].open(!!fullscreen); })
 
 // The 320 x 200 RGBA picture lives in the program's memory; the page puts
 // the rows from `y0` to `y1` (exclusive), the ones that changed, on its
-// canvas. Black rows below: a zero-height band puts nothing.
+// canvas.
 EM_JS(void, page_present, (const uint8_t* rgba, int y0, int y1), { Module["page"].present(rgba, y0, y1); });
 
 // The next event the page queued: its kind, and for keys the event's code.
@@ -80,15 +80,13 @@ void present(double now) {
   std::memcpy(shown_screen_, emu::vga_memory, emu::kScreenBytes);
   std::memcpy(shown_dac_, emu::dac(), 768);
   shown_mode_ = emu::video_mode();
-  uint32_t colour[256] = {};  // little-endian R, G, B, A in memory; text mode all black
-  for (uint32_t& c : colour) c = 0xFF000000u;
-  if (shown_mode_ != 3) {
-    uint8_t rgb8[768];
-    common::dac_to_rgb8(shown_dac_, rgb8, 256);
-    for (int i = 0; i < 256; ++i)
-      colour[i] |=
-          static_cast<uint32_t>(rgb8[3 * i + 2]) << 16 | static_cast<uint32_t>(rgb8[3 * i + 1]) << 8 | rgb8[3 * i];
-  }
+  // R, G, B, A in memory (little-endian); text mode shows black.
+  uint8_t rgb8[768] = {};
+  if (shown_mode_ != 3) common::dac_to_rgb8(shown_dac_, rgb8, 256);
+  uint32_t colour[256];
+  for (int i = 0; i < 256; ++i)
+    colour[i] = 0xFF000000u | static_cast<uint32_t>(rgb8[3 * i + 2]) << 16 |
+                static_cast<uint32_t>(rgb8[3 * i + 1]) << 8 | rgb8[3 * i];
   // Only the band of rows that changed goes to the canvas: most frames
   // change a colour or two of the palette, seen in a few places.
   int y0 = all ? 0 : emu::kScreenHeight, y1 = all ? emu::kScreenHeight : 0;
@@ -127,27 +125,16 @@ void screenshot() {
   std::remove(path.c_str());
 }
 
+// A key's repeat comes as another key-down: the make code again, as a
+// keyboard repeats it.
 void take_events() {
   char code[32];
   for (;;) {
     const int kind = page_next_event(code, sizeof code);
     if (kind == kNone) return;
-    switch (kind) {
-      case kKeyDown:
-        send_key(code, false);
-        break;  // a repeat is another make code
-      case kKeyUp:
-        send_key(code, true);
-        break;
-      case kScreenshot:
-        screenshot();
-        break;
-      case kQuit:
-        emu::request_quit();
-        break;
-      default:
-        break;
-    }
+    if (kind == kKeyDown || kind == kKeyUp) send_key(code, kind == kKeyUp);
+    if (kind == kScreenshot) screenshot();
+    if (kind == kQuit) emu::request_quit();
   }
 }
 
