@@ -9,6 +9,10 @@ if [ "${1:-all}" != run ]; then
   # the validators of the installed files and dpkg-shlibdeps for the package.
   packages="$packages libgtest-dev libbenchmark-dev xvfb xdotool xauth python3 python3-jsonschema"
   packages="$packages desktop-file-utils appstream groff-base man-db dpkg-dev lintian"
+  # The web build and its tests: emscripten, Chromium, and npm where no
+  # Node.js with npm is on PATH.
+  packages="$packages emscripten chromium"
+  command -v npm >/dev/null || packages="$packages npm"
 fi
 missing=""
 for p in $packages; do

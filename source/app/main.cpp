@@ -7,8 +7,9 @@
 
 namespace {
 
-// Under the virtual clock the sound output keeps step with emulated time, so
-// a run depends only on its inputs.
+// Sound mixed on the program's clock (under the virtual clock, so that a run
+// depends only on its inputs; and always in the browser) keeps step with
+// emulated time. Output mixed by the audio device ignores it.
 void advance_sound(int32_t /*tick*/) { SBAdvanceTicks(1); }
 
 }  // namespace
@@ -20,6 +21,6 @@ int main(int argc, char** argv) {
   app::start_machine(opt);
   SBConfigure(!opt.no_sound, emu::virtual_clock());
   SBFileOpener(emu::dos_fopen);  // b1.wav to b3.wav found whatever their case
-  if (emu::virtual_clock()) emu::set_tick_hook(advance_sound);
+  emu::set_tick_hook(advance_sound);
   emu::exit(FrontEnd());
 }

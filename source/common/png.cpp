@@ -170,13 +170,6 @@ void read_png_file(std::FILE* f, ReadResult& r, std::vector<uint8_t>& pixels, st
 
 }  // namespace
 
-void dac_to_rgb8(const uint8_t* dac6, uint8_t* rgb8, int colours) {
-  for (int i = 0; i < colours * 3; ++i) {
-    const unsigned v = dac6[i] & 0x3Fu;
-    rgb8[i] = static_cast<uint8_t>((v * 255u + 31u) / 63u);
-  }
-}
-
 bool png_write_indexed(const std::string& path, int w, int h, const uint8_t* pixels, const uint8_t* rgb8,
                        int colours, const std::vector<PngText>& texts) {
   if (w < 1 || h < 1 || w > 65535 || h > 65535 || pixels == nullptr || rgb8 == nullptr || colours < 1 ||

@@ -4,6 +4,10 @@
 #include <chrono>
 #include <ctime>
 
+#if defined(__EMSCRIPTEN__)
+#include <emscripten.h>
+#endif
+
 #include "machine.h"
 #include "machine_internal.h"
 
@@ -39,12 +43,24 @@ void sleep_until_tick(int32_t tick) {
     const int64_t left = tick_start_us(tick) - elapsed_us();
     if (left <= 0) return;
     const uint32_t ms = static_cast<uint32_t>((left + 999) / 1000);
+#if defined(__EMSCRIPTEN__)
+    // The browser cannot block: the host is told how long the program will
+    // wait (it shows a picture it held back) but does not wait itself; the
+    // program yields to the page, whose events and timers run meanwhile,
+    // and the host then takes what arrived. This wait (and the console's,
+    // which reads the clock) is the only place that yields, so only the
+    // calls on the way here are made resumable.
+    internal::host_service(ms);
+    emscripten_sleep(ms);
+    internal::host_service(0);
+#else
     if (internal::host_attached()) {
       internal::host_service(ms);
     } else {
       std::timespec ts{static_cast<time_t>(left / 1000000), static_cast<long>(left % 1000000) * 1000};
       nanosleep(&ts, nullptr);
     }
+#endif
     internal::check_quit();
   }
 }

@@ -1,6 +1,7 @@
 // Inside the sound kit: the audio output device the kit plays through (SDL2
-// audio). One mono stream of signed 16-bit samples, fed either by a mixing
-// callback on the device's own thread or by samples the kit queues.
+// audio; the page's Web Audio in the web build). One mono stream of signed
+// 16-bit samples, fed either by a mixing callback on the device's own thread
+// or by samples the kit queues.
 #pragma once
 
 #include <cstdint>
@@ -14,6 +15,10 @@ struct Obtained {
   uint16_t samples = 0;  // frames a buffer
 };
 
+// False when the device cannot call a mixer on a thread of its own (the
+// browser's audio): the kit then always mixes on the program's clock and
+// queues its output.
+bool CanCallMixer();
 // Opens the default output at `rate` samples a second with buffers of
 // `frames`, paused. With `mix` the device calls it for every buffer, with
 // the device lock held; without, the kit queues its output. False when

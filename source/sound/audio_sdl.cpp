@@ -30,6 +30,8 @@ void Callback(void*, Uint8* stream, int len) {
 
 }  // namespace
 
+bool CanCallMixer() { return true; }
+
 bool Open(int32_t rate, int32_t frames, void (*mix)(int16_t*, int32_t), Obtained& obtained) {
   if (device != 0) return true;
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");  // the program has its own

@@ -88,7 +88,7 @@ void SBConfigure(bool enabled, bool clocked_output) {
 int SBSetUp() {
   if (!want_enabled) return 0;
   if (set_up) return 1;
-  clocked = want_clocked;
+  clocked = want_clocked || !sbdevice::CanCallMixer();
   if (!sbdevice::Open(kRate, kBufferFrames, clocked ? nullptr : MixVoices, obtained)) return 0;
   ResetVoices();
   tick_carry = 0;

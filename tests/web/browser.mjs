@@ -1,0 +1,228 @@
+// node browser.mjs SITE NATIVE RECORD DATA SERVE_MJS
+//
+// The page in a real browser: Chromium, headless, driven by playwright-core,
+// against the site served on the loopback interface.
+//   1. Real key presses: the title shows on the canvas, and the screenshot
+//      button saves it as an indexed PNG; a single-play set-up of two
+//      players goes to the versus screen and the hand-off; the page then
+//      shows the set-up exactly as fightfront-record reads it from the
+//      native program's state file after the same keys; the sound ran (the
+//      keys unlocked it) and played the effects; the next match starts the
+//      program again, and leaving the page quits it.
+//   2. Sound locked: the same set-up typed by a script inside the page
+//      (no user gesture, so the browser never lets the sound start) reaches
+//      the hand-off too: nothing waits on the locked output. Playwright's
+//      own evaluation counts as a gesture, so this page is watched only
+//      through its console.
+// Exit code 77 (skipped) when no Chromium is found: FIGHTFRONT_CHROMIUM, or
+// chromium on PATH.
+import { execFileSync, spawn } from "node:child_process";
+import { accessSync, constants, mkdtempSync, readdirSync, readFileSync, rmSync, symlinkSync, writeFileSync } from "node:fs";
+import { tmpdir } from "node:os";
+import { delimiter, join, resolve } from "node:path";
+import { isDeepStrictEqual } from "node:util";
+import { inflateSync } from "node:zlib";
+
+const [site, native, recordTool, data, serveScript] = process.argv.slice(2).map((a) => resolve(a));
+
+function onPath(name) {
+  for (const dir of (process.env.PATH || "").split(delimiter)) {
+    const p = join(dir, name);
+    try {
+      accessSync(p, constants.X_OK);
+      return p;
+    } catch {}
+  }
+  return null;
+}
+const chromiumPath = process.env.FIGHTFRONT_CHROMIUM || onPath("chromium") || onPath("chromium-browser");
+if (!chromiumPath) {
+  console.log("no Chromium (set FIGHTFRONT_CHROMIUM or put chromium on PATH): skipped");
+  process.exit(77);
+}
+const { chromium } = await import("playwright-core");
+
+let failures = 0;
+function check(ok, what) {
+  if (!ok) {
+    failures++;
+    console.error("FAIL " + what);
+  }
+}
+
+// ---- What the native program does with the same keys ------------------------
+// The keys of the set-up: start, four fighters, player 1 joins and picks,
+// player 2 joins, moves and picks, player 1 ends the selection.
+const keys = ["s", "d", "d", "s", "s", "k", "d", "k", "s"];
+const work = mkdtempSync(join(tmpdir(), "ff-browser-"));
+for (const f of readdirSync(data)) symlinkSync(join(data, f), join(work, f));
+const script = ["6 snap title.vga"];
+keys.forEach((k, i) => script.push(`${10 + 4 * i} ${k}`));
+script.push("110 snap versus.vga", "120 enter");
+writeFileSync(join(work, "in.txt"), script.join("\n") + "\n");
+execFileSync(native, ["--video", "headless", "--no-sound", "--data", ".", "--seed", "1995", "--input", "in.txt",
+  "--state", "screen.vga", "--max-ticks", "3000"], { cwd: work });
+const expectedRecord = JSON.parse(execFileSync(recordTool, ["screen.vga"], { cwd: work }));
+// A state file as the canvas would show it: indices and 8-bit palette.
+function picture(name) {
+  const s = readFileSync(join(work, name));
+  const pal = [];
+  for (let i = 0; i < 768; i++) pal.push(Math.floor(((s[64000 + i] & 63) * 255 + 31) / 63));
+  return { pal, idx: s.subarray(0, 64000).toString("base64") };
+}
+const expect = { title: picture("title.vga"), versus: picture("versus.vga") };
+
+// An 8-bit indexed PNG without filters, as the program writes it: size,
+// palette and pixel indices; null when it is not one.
+function readPng(b) {
+  if (!b.subarray(0, 8).equals(Buffer.from([0x89, 0x50, 0x4e, 0x47, 0x0d, 0x0a, 0x1a, 0x0a]))) return null;
+  let at = 8, width = 0, height = 0, palette = null;
+  const idat = [];
+  while (at + 12 <= b.length) {
+    const n = b.readUInt32BE(at), type = b.toString("latin1", at + 4, at + 8), body = b.subarray(at + 8, at + 8 + n);
+    if (type === "IHDR") {
+      width = body.readUInt32BE(0);
+      height = body.readUInt32BE(4);
+      if (body[8] !== 8 || body[9] !== 3) return null;
+    } else if (type === "PLTE") palette = [...body];
+    else if (type === "IDAT") idat.push(body);
+    at += 12 + n;
+  }
+  const raw = inflateSync(Buffer.concat(idat));
+  const pixels = Buffer.alloc(width * height);
+  for (let y = 0; y < height; y++) {
+    if (raw[y * (width + 1)] !== 0) return null;
+    raw.copy(pixels, y * width, y * (width + 1) + 1, (y + 1) * (width + 1));
+  }
+  return { width, height, palette, pixels };
+}
+
+// Runs in the page: the share of the canvas's pixels that show `e`.
+const matchSource = `window.ffMatch = function (e) {
+  const c = document.getElementById("screen");
+  if (!c) return 0;
+  const d = c.getContext("2d").getImageData(0, 0, 320, 200).data;
+  const idx = atob(e.idx);
+  let same = 0;
+  for (let p = 0; p < 64000; p++) {
+    const k = idx.charCodeAt(p) * 3;
+    if (d[4 * p] === e.pal[k] && d[4 * p + 1] === e.pal[k + 1] && d[4 * p + 2] === e.pal[k + 2]) same++;
+  }
+  return same / 64000;
+};`;
+const enough = 0.9;  // palette cycling changes a few colours from frame to frame
+
+// ---- The server and the browser ---------------------------------------------
+const server = spawn(process.execPath, [serveScript, site, "0"], { stdio: ["ignore", "pipe", "inherit"] });
+const url = await new Promise((ok) => server.stdout.once("data", (b) => ok(String(b).trim())));
+const args = ["--disable-gpu", "--disable-quic", "--no-first-run", "--disable-background-networking",
+  "--disable-component-update", "--disable-sync", "--autoplay-policy=document-user-activation-required"];
+const browser = await chromium.launch({ executablePath: chromiumPath, args, timeout: 30000 });
+
+try {
+  // ---- 1. Real key presses ---------------------------------------------------
+  {
+    const page = await browser.newPage({ viewport: { width: 1000, height: 800 } });
+    const errors = [];
+    page.on("pageerror", (e) => errors.push(e.message));
+    await page.addInitScript(matchSource);
+    const started = Date.now();
+    await page.goto(url + "?seed=1995");
+    const title = await page.waitForFunction((e) => ffMatch(e) >= 0.9 && performance.now(), expect.title, { timeout: 10000 })
+      .then((h) => h.jsonValue(), () => null);
+    check(title !== null, "the title did not appear on the canvas");
+    if (title !== null) console.log(`title on the canvas ${Math.round(title)} ms after navigation (first load, ${Date.now() - started} ms wall)`);
+    // The screenshot button: an indexed PNG of the display, saved.
+    const [download] = await Promise.all([page.waitForEvent("download", { timeout: 10000 }), page.click("#shot")]);
+    const png = readPng(readFileSync(await download.path()));
+    check(/^screenshot-\d{8}-\d{6}\.png$/.test(download.suggestedFilename()), "screenshot name " + download.suggestedFilename());
+    check(png && png.width === 320 && png.height === 200 && png.pixels.equals(Buffer.from(expect.title.idx, "base64")),
+      "the screenshot is not the title's picture");
+    check(png && png.palette.length === 768 && png.palette.filter((v, i) => v === expect.title.pal[i]).length >= 700,
+      "the screenshot's palette is not the title's");
+    for (const k of keys) {
+      await page.keyboard.press("Key" + k.toUpperCase());
+      await page.waitForTimeout(300);
+    }
+    const versus = await page.waitForFunction((e) => ffMatch(e) >= 0.9, expect.versus, { timeout: 15000 }).then(() => true, () => false);
+    check(versus, "the versus screen did not appear on the canvas");
+    await page.keyboard.press("Enter");
+    const shown = await page.waitForSelector("#result:not([hidden])", { timeout: 10000 }).then(() => true, () => false);
+    check(shown, "the page did not show the hand-off");
+    const got = await page.evaluate(() => ({
+      record: JSON.parse(document.body.dataset.record || "null"),
+      exitCode: document.body.dataset.exitCode,
+      audioRan: document.body.dataset.audioRan,
+      audioSamples: document.body.dataset.audioSamples.split(" ").map(Number),
+      summary: document.getElementById("summary").textContent,
+      characters: [...document.querySelectorAll("#slots tr[data-slot]")].map((r) => r.children[3].textContent),
+      downloads: [...document.querySelectorAll("#files a")].map((a) => a.download),
+    }));
+    check(isDeepStrictEqual(got.record, expectedRecord),
+      "the page's set-up differs from the native one:\n" + JSON.stringify(got.record) + "\n" + JSON.stringify(expectedRecord));
+    check(got.exitCode === "0", "exit code " + got.exitCode);
+    check(got.summary.startsWith("single play, level 5, players 1, 2."), "summary: " + got.summary);
+    check(isDeepStrictEqual(got.characters, expectedRecord.slots.map((s) => String(s.character))), "characters shown: " + got.characters);
+    check(isDeepStrictEqual(got.downloads, ["screen.vga"]), "downloads offered: " + got.downloads);
+    check(got.audioRan === "true", "the sound did not start on the key presses");
+    // The menu's and the selection's effects, mixed on the clock, reached
+    // the output and were played.
+    check(got.audioSamples[0] > 11000 && got.audioSamples[1] > 0, "samples handed to the output, played: " + got.audioSamples);
+
+    // The next match: the program again, from its title.
+    await page.click("#again");
+    const again = await page.waitForFunction((e) => ffMatch(e) >= 0.9, expect.title, { timeout: 10000 }).then(() => true, () => false);
+    check(again, "the next match did not start at the title");
+    // Leaving the page is a quit: the quit hand-off.
+    await page.evaluate(() => window.dispatchEvent(new Event("pagehide")));
+    const quit = await page.waitForSelector("#result:not([hidden])", { timeout: 10000 }).then(() => true, () => false);
+    check(quit && (await page.textContent("#summary")).startsWith("Quit"), "leaving the page did not quit the program");
+    check(errors.length === 0, "errors on the page: " + errors.join("; "));
+    await page.close();
+  }
+
+  // ---- 2. Sound locked, keys from a script in the page ---------------------------
+  {
+    const page = await browser.newPage({ viewport: { width: 1000, height: 800 } });
+    const driver = `(() => {
+      ${matchSource}
+      const expect = ${JSON.stringify(expect)};
+      const keys = ${JSON.stringify(keys)};
+      const sleep = (ms) => new Promise((ok) => setTimeout(ok, ms));
+      const until = async (f, ms) => { for (const end = Date.now() + ms; !f(); await sleep(50)) if (Date.now() > end) throw new Error("timed out"); };
+      const key = (code) => {
+        for (const type of ["keydown", "keyup"]) document.dispatchEvent(new KeyboardEvent(type, { code, bubbles: true }));
+      };
+      addEventListener("DOMContentLoaded", async () => {
+        try {
+          await until(() => ffMatch(expect.title) >= ${enough}, 10000);
+          for (const k of keys) { key("Key" + k.toUpperCase()); await sleep(300); }
+          await until(() => ffMatch(expect.versus) >= ${enough}, 15000);
+          key("Enter");
+          await until(() => !document.getElementById("result").hidden, 10000);
+          const b = document.body.dataset;
+          console.log("ff-driver " + JSON.stringify({ record: JSON.parse(b.record), exitCode: b.exitCode, audioRan: b.audioRan }));
+        } catch (e) {
+          console.log("ff-driver " + JSON.stringify({ error: String(e) }));
+        }
+      });
+    })();`;
+    await page.addInitScript(driver);
+    const message = page.waitForEvent("console", { predicate: (m) => m.text().startsWith("ff-driver "), timeout: 45000 });
+    await page.goto(url + "?seed=1995");
+    const got = await message.then((m) => JSON.parse(m.text().slice(10)), (e) => ({ error: String(e) }));
+    check(!got.error, "sound locked: " + got.error);
+    if (!got.error) {
+      check(isDeepStrictEqual(got.record, expectedRecord), "sound locked: the set-up differs: " + JSON.stringify(got.record));
+      check(got.exitCode === "0", "sound locked: exit code " + got.exitCode);
+      check(got.audioRan === "false", "sound locked: the sound started without a user gesture");
+    }
+    await page.close();
+  }
+} finally {
+  await browser.close();
+  server.kill();
+  rmSync(work, { recursive: true, force: true });
+}
+console.log(failures === 0 ? "the page works in Chromium" : failures + " checks failed");
+process.exit(failures === 0 ? 0 : 1);
