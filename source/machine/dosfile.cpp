@@ -1,19 +1,39 @@
 // Data files opened as DOS did: names match whatever their letter case, so a
-// data set copied from a DOS disk in upper case works unchanged.
+// data set copied from a DOS disk in upper case works unchanged. Only
+// regular files are read: a pipe, device or directory in a data file's place
+// is refused before it can hold the run up.
 #include <dirent.h>
 #include <strings.h>
+#include <sys/stat.h>
 
 #include <cerrno>
 #include <cstdio>
 #include <string>
 
 #include "machine.h"
+#include "replace_file.h"
 
 namespace emu {
 
+namespace {
+
+std::FILE* open_as(const char* name, const char* mode) {
+  return mode[0] == 'r' ? common::open_regular_file(name) : std::fopen(name, mode);
+}
+
+}  // namespace
+
+const char* file_error(int err) { return common::error_text(err); }
+
+uint64_t file_bytes(std::FILE* f) {
+  struct stat st {};
+  if (f == nullptr || ::fstat(::fileno(f), &st) != 0 || st.st_size < 0) return 0;
+  return static_cast<uint64_t>(st.st_size);
+}
+
 std::FILE* dos_fopen(const char* name, const char* mode) {
   if (name == nullptr || mode == nullptr) return nullptr;
-  std::FILE* f = std::fopen(name, mode);
+  std::FILE* f = open_as(name, mode);
   if (f != nullptr || mode[0] != 'r' || errno != ENOENT) return f;
 
   // Look for the last path component in its directory, ignoring case.
@@ -35,7 +55,7 @@ std::FILE* dos_fopen(const char* name, const char* mode) {
     return nullptr;
   }
   const std::string full = slash == std::string::npos ? found : dir + found;
-  return std::fopen(full.c_str(), mode);
+  return open_as(full.c_str(), mode);
 }
 
 }  // namespace emu
