@@ -1,23 +1,18 @@
 // Input scripts: one event line per tick, replayed through the keyboard.
 #pragma once
 
-#include <cstdint>
 #include <string>
-#include <vector>
+
+#include "machine.h"
 
 namespace app {
 
-struct ScriptItem {
-  int32_t tick = 0;
-  enum class Kind { Byte, Snapshot } kind = Kind::Byte;
-  uint8_t byte = 0;
-  std::string path;  // Snapshot
-};
-
-// Parses a whole script. On an error returns false with `error` set to
+// Parses a whole script into the keyboard bytes and snapshots it schedules.
+// On an error returns false with `script` empty and `error` set to
 // "FILE:LINE: what is wrong".
-bool parse_script(const std::string& text, const std::string& file_name,
-                  std::vector<ScriptItem>& items, std::string& error);
-bool load_script(const std::string& path, std::vector<ScriptItem>& items, std::string& error);
+bool parse_script(const std::string& text, const std::string& file_name, emu::InputSchedule& script,
+                  std::string& error);
+// The same from a file, read a piece at a time.
+bool load_script(const std::string& path, emu::InputSchedule& script, std::string& error);
 
 }  // namespace app

@@ -7,7 +7,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
-#include <vector>
+#include <utility>
 
 #include "host.h"
 #include "machine.h"
@@ -48,18 +48,13 @@ void start_machine(const Options& opt) {
   }
 
   if (!opt.input.empty()) {
-    std::vector<ScriptItem> items;
+    emu::InputSchedule script;
     std::string error;
-    if (!load_script(opt.input, items, error)) {
+    if (!load_script(opt.input, script, error)) {
       std::fprintf(stderr, "fightfront: %s\n", error.c_str());
       std::exit(64);
     }
-    for (const ScriptItem& item : items) {
-      if (item.kind == ScriptItem::Kind::Byte)
-        emu::schedule_key_byte(item.tick, item.byte);
-      else
-        emu::schedule_snapshot(item.tick, item.path);
-    }
+    emu::schedule_input(std::move(script));
   }
   if (!opt.record.empty()) {
     if (!record_open(opt.record)) {

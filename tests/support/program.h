@@ -371,7 +371,26 @@ class Program {
     }
     RunResult r = spawn(args, {opt.as_nobody, opt.signal, opt.signal_after_ms, opt.timeout_ms});
     r.state = read_bytes(path("state.vga"));
+    collect_snapshots(opt);
     return r;
+  }
+
+  // A script's snapshot files are relative to the run's current directory,
+  // which --data makes the data directory: they are moved from there into
+  // the work directory, where the test reads them and no other run of the
+  // same pack overwrites them.
+  void collect_snapshots(const RunOptions& opt) const {
+    if (opt.data_dir.empty() || opt.data_dir == dir()) return;
+    size_t at = 0;
+    while ((at = opt.script.find("snap ", at)) != std::string::npos) {
+      at += 5;
+      while (at < opt.script.size() && (opt.script[at] == ' ' || opt.script[at] == '\t')) ++at;
+      const size_t end = opt.script.find_first_of(" \t\r\n#", at);
+      const std::string name = opt.script.substr(at, end == std::string::npos ? std::string::npos : end - at);
+      if (!name.empty() && name.find('/') == std::string::npos)
+        std::rename((opt.data_dir + "/" + name).c_str(), path(name).c_str());
+      at = end == std::string::npos ? opt.script.size() : end;
+    }
   }
 
   // Runs any program (the record reader, ...) with the same capture.
