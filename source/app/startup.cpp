@@ -12,6 +12,7 @@
 #include "host.h"
 #include "machine.h"
 #include "record.h"
+#include "replace_file.h"
 #include "script.h"
 
 namespace app {
@@ -23,7 +24,8 @@ std::string record_path;
 // At exit, before the state file: the recording closed and renamed.
 int close_recording(int code) {
   if (!record_close()) {
-    std::fprintf(stderr, "fightfront: cannot write the record file %s\n", record_path.c_str());
+    std::fprintf(stderr, "fightfront: cannot write the record file %s: %s\n", record_path.c_str(),
+                 common::error_text(errno));
     return 5;
   }
   return code;
@@ -42,6 +44,9 @@ host::HostConfig host_config(const Options& opt) {
 }  // namespace
 
 void start_machine(const Options& opt) {
+  // Before anything that may take long or write: a signal from here on ends
+  // the run as a quit does.
+  host::install_signal_handlers();
   if (!opt.data_dir.empty() && chdir(opt.data_dir.c_str()) != 0) {
     std::fprintf(stderr, "fightfront: --data %s: %s\n", opt.data_dir.c_str(), std::strerror(errno));
     std::exit(64);
@@ -59,7 +64,7 @@ void start_machine(const Options& opt) {
   if (!opt.record.empty()) {
     if (!record_open(opt.record)) {
       std::fprintf(stderr, "fightfront: cannot create the record file %s: %s\n", opt.record.c_str(),
-                   std::strerror(errno));
+                   common::error_text(errno));
       std::exit(5);
     }
     record_path = opt.record;
