@@ -4,8 +4,8 @@
 // program.
 //
 // Exit codes: 0 record printed; 1 the file cannot be read or is no state
-// file; 2 a state file without a hand-off (the run ended before it); 64 bad
-// command line.
+// file; 2 a state file without a hand-off (the run ended before it); 5 the
+// JSON could not be written; 64 bad command line.
 
 #include <cerrno>
 #include <cstdint>
@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "machine.h"
+#include "replace_file.h"
 
 namespace {
 
@@ -82,16 +83,51 @@ const char* mode_name(int pmode) {
   }
 }
 
-// A JSON string.
+// Bytes of the well-formed UTF-8 sequence at `p` (1 to 4), or 0 when none
+// starts there: no overlong form, no surrogate, nothing beyond U+10FFFF.
+int utf8_sequence(const unsigned char* p) {
+  const unsigned char c = p[0];
+  auto follows = [&](int i, unsigned char low = 0x80, unsigned char high = 0xBF) {
+    return p[i] >= low && p[i] <= high;
+  };
+  if (c < 0x80) return 1;
+  if (c >= 0xC2 && c <= 0xDF) return follows(1) ? 2 : 0;
+  if (c == 0xE0) return follows(1, 0xA0) && follows(2) ? 3 : 0;
+  if (c == 0xED) return follows(1, 0x80, 0x9F) && follows(2) ? 3 : 0;
+  if (c >= 0xE1 && c <= 0xEF) return follows(1) && follows(2) ? 3 : 0;
+  if (c == 0xF0) return follows(1, 0x90) && follows(2) && follows(3) ? 4 : 0;
+  if (c >= 0xF1 && c <= 0xF3) return follows(1) && follows(2) && follows(3) ? 4 : 0;
+  if (c == 0xF4) return follows(1, 0x80, 0x8F) && follows(2) && follows(3) ? 4 : 0;
+  return 0;
+}
+
+// A JSON string, valid UTF-8 whatever bytes `text` holds: a byte that
+// starts no well-formed UTF-8 sequence becomes U+FFFD.
 void print_string(const char* text) {
   std::putchar('"');
-  for (const char* p = text; *p != '\0'; ++p) {
-    const unsigned char c = static_cast<unsigned char>(*p);
-    if (c == '"' || c == '\\') std::printf("\\%c", c);
-    else if (c < 32) std::printf("\\u%04x", c);
-    else std::putchar(c);
+  const auto* p = reinterpret_cast<const unsigned char*>(text);
+  while (*p != '\0') {
+    const int n = utf8_sequence(p);  // a NUL ends any sequence early, so no read goes past the text
+    if (n == 0) {
+      std::fputs("\\ufffd", stdout);
+      ++p;
+    } else if (*p == '"' || *p == '\\') {
+      std::printf("\\%c", *p++);
+    } else if (*p < 32 || *p == 0x7F) {
+      std::printf("\\u%04x", *p++);
+    } else {
+      std::fwrite(p, 1, static_cast<size_t>(n), stdout);
+      p += n;
+    }
   }
   std::putchar('"');
+}
+
+// The JSON is the result: one that could not be written is a failure.
+int finish_output() {
+  if (std::fflush(stdout) == 0 && std::ferror(stdout) == 0) return 0;
+  std::fprintf(stderr, "fightfront-record: cannot write to standard output: %s\n", std::strerror(errno));
+  return 5;
 }
 
 void print_match(const Record& r) {
@@ -131,15 +167,16 @@ void usage(std::FILE* to) {
                "Prints the match set-up carried by a fightfront state file (64,769 bytes:\n"
                "screen memory, DAC, video mode) as JSON.\n"
                "Exit codes: 0 printed, 1 not a readable state file, 2 no hand-off in it,\n"
-               "64 bad command line.\n");
+               "5 the JSON could not be written, 64 bad command line.\n");
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
+  common::open_standard_streams();
   if (argc == 2 && (std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0)) {
     usage(stdout);
-    return 0;
+    return finish_output();
   }
   if (argc != 2) {
     usage(stderr);
@@ -181,9 +218,9 @@ int main(int argc, char** argv) {
     std::printf("{\n  \"file\": ");
     print_string(g_name);
     std::printf(",\n  \"hand_off\": \"quit\",\n  \"quit\": true\n}\n");
-    return 0;
+    return finish_output();
   }
   if (!mismatch.empty()) fail(2, "no match set-up record: " + mismatch);
   print_match(r);
-  return 0;
+  return finish_output();
 }
