@@ -13,6 +13,7 @@
 #include <cstdio>
 #include <cstring>
 #include <string_view>
+#include <vector>
 
 #include "pc_keys.h"
 #include "script.h"
@@ -116,9 +117,10 @@ bool below_current_directory(std::string_view path) {
   return true;
 }
 
-// Splits a line (comment already removed) into words.
-std::vector<std::string_view> words_of(std::string_view line) {
-  std::vector<std::string_view> words;
+// Splits a line (comment already removed) into `words`, whose room is kept
+// from line to line.
+void words_of(std::string_view line, std::vector<std::string_view>& words) {
+  words.clear();
   size_t i = 0;
   while (i < line.size()) {
     while (i < line.size() && is_blank(line[i])) ++i;
@@ -126,12 +128,12 @@ std::vector<std::string_view> words_of(std::string_view line) {
     while (i < line.size() && !is_blank(line[i])) ++i;
     if (i > start) words.push_back(line.substr(start, i - start));
   }
-  return words;
 }
 
 // Parses one line's items; returns an empty string or the error message.
-std::string parse_line(std::string_view line, int32_t& last_tick, bool& have_tick, emu::InputSchedule& script) {
-  const std::vector<std::string_view> words = words_of(line);
+std::string parse_line(std::string_view line, int32_t& last_tick, bool& have_tick, emu::InputSchedule& script,
+                       std::vector<std::string_view>& words) {
+  words_of(line, words);
   if (words.empty()) return {};
 
   int32_t tick = 0;
@@ -181,6 +183,7 @@ struct Parser {
   int32_t last_tick = 0;
   bool have_tick = false;
   long line_number = 0;
+  std::vector<std::string_view> words = {};  // of the line being read
 
   // One line without its end; false (error set, script emptied) on an error.
   bool line(std::string_view text, bool too_long = false) {
@@ -191,7 +194,7 @@ struct Parser {
     } else {
       const size_t hash = text.find('#');
       if (hash != std::string_view::npos) text = text.substr(0, hash);
-      message = parse_line(text, last_tick, have_tick, script);
+      message = parse_line(text, last_tick, have_tick, script, words);
     }
     if (message.empty()) return true;
     error = file_name + ":" + std::to_string(line_number) + ": " + message;
