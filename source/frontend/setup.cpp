@@ -88,7 +88,7 @@ void WriteContest() {
     const int error = errno;
     Teardown();
     screen(3);
-    std::fprintf(stderr, "fightfront: Contest.dat: cannot write the contest file: %s\n", std::strerror(error));
+    std::fprintf(stderr, "fightfront: Contest.dat: cannot write the contest file: %s\n", common::error_text(error));
     emu::exit(5);
   }
 }

@@ -111,6 +111,16 @@ TEST(Hostile, EachAttackGetsItsAnswer) {
          EXPECT_EQ(r.err, "fightfront: cannot write the state file " + p.prog.path("dir") + ": " + kNotRegular + "\n");
          EXPECT_TRUE(fs::is_directory(p.prog.path("dir")));
        }},
+      {"Contest.dat a FIFO: a contest set-up that cannot be handed over",
+       [&](const Place& p, ffprog::RunOptions& opt) {
+         ASSERT_EQ(::mkfifo((p.pack + "/Contest.dat").c_str(), 0600), 0);
+         opt.script = "5 s\n12 w\n19 s\n30 s\n45 s\n";  // start, contest, ten players, the pick
+       },
+       5, "fightfront: Contest.dat: cannot write the contest file: " + kNotRegular + "\n",
+       [&](const Place& p, const ffprog::RunResult& r) {
+         EXPECT_TRUE(is_fifo(p.pack + "/Contest.dat"));
+         EXPECT_EQ(ffprog::State{r.state}.mode(), 0x03);  // no hand-off: back in text mode for the message
+       }},
       {"--record names a directory: refused before anything starts",
        [&](const Place& p, ffprog::RunOptions& opt) {
          fs::create_directory(p.prog.path("dir"));
