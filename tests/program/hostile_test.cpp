@@ -10,6 +10,7 @@
 #include <functional>
 
 #include "program_fixture.h"
+#include "sound_test_util.h"
 
 namespace {
 
@@ -412,6 +413,44 @@ TEST(Hostile, ScriptMemoryStaysWithinASmallMultipleOfItsSize) {
   ASSERT_EQ(r.exit_code, 6) << r.err;
   const long grown_kib = r.usage.ru_maxrss - base.usage.ru_maxrss;
   EXPECT_LT(grown_kib, 4 * static_cast<long>(script.size() / 1024)) << "KiB for a script of " << script.size();
+}
+
+TEST(Hostile, SoundFilesAreCappedAndTheirSamplesCountAgainstTheMemoryLimit) {
+  ffprog::TempDir pack;
+  ffprog::write_fixture_pack(pack.path());
+  ::setenv("SDL_AUDIODRIVER", "disk", 1);
+  ::setenv("SDL_DISKAUDIOFILE", pack.file("out.raw").c_str(), 1);
+  ::setenv("SDL_DISKAUDIODELAY", "1", 1);
+  // b1.wav claims 4 GiB of samples and is as long (a hole): refused by its
+  // size before anything is read. b2.wav holds 7 MiB of samples.
+  soundtest::WaveFields claim;
+  claim.data_length = 0xFFFFFFF0;
+  ffprog::write_file(pack.file("b1.wav"), soundtest::MakeWave(claim));
+  ASSERT_EQ(::truncate(pack.file("b1.wav").c_str(), off_t{0xFFFFFFF0} + 44), 0);
+  soundtest::WaveFields big;
+  big.samples.assign(7u << 20, 128);
+  ffprog::write_file(pack.file("b2.wav"), soundtest::MakeWave(big));
+  ffprog::Program prog;
+  ffprog::RunOptions opt = run_options(pack.path(), 2);
+  opt.sound = true;
+  opt.max_ticks = 20;
+  const ffprog::RunResult whole = prog.run(opt);
+  EXPECT_EQ(whole.exit_code, 6);
+  EXPECT_TRUE(has(whole.err, "fightfront: b1.wav: 4294967324 bytes, more than the 8388608 a sound effect may have; "
+                             "no sound from it\n"))
+      << whole.err;
+  // The front end's own buffers take some 300 KiB: with a limit of 1 MiB
+  // the 7 MiB of samples are not loaded at all.
+  opt.extra = {"--memory", "1024"};
+  const ffprog::RunResult limited = prog.run(opt);
+  EXPECT_EQ(limited.exit_code, 6);
+  EXPECT_TRUE(has(limited.err, "fightfront: b1.wav: 4294967324 bytes")) << limited.err;
+#ifndef __SANITIZE_ADDRESS__
+  // (A child's peak memory counts the test process it was forked from,
+  // which the sanitizer makes larger than the whole run.)
+  EXPECT_GT(whole.usage.ru_maxrss - limited.usage.ru_maxrss, 6 * 1024)
+      << whole.usage.ru_maxrss << " and " << limited.usage.ru_maxrss << " KiB";
+#endif
 }
 
 }  // namespace

@@ -94,6 +94,13 @@ TEST(Soak, RandomSessionsEndWithADocumentedCodeAndAWholeStateFile) {
     EXPECT_EQ(r.state.size(), static_cast<size_t>(ffprog::kStateBytes));
     EXPECT_EQ(r.err.find("Sanitizer"), std::string::npos) << r.err;
     EXPECT_EQ(r.err.find("runtime error"), std::string::npos) << r.err;
+    // Out of memory says so (a sanitizer's report would end with code 1 too).
+    if (r.exit_code == 1) {
+      EXPECT_EQ(r.out.rfind("Memory alloc error ! ", 0), 0u) << r.out;
+    }
+    if (r.exit_code == 3) {
+      EXPECT_EQ(r.out, "Not enough main memory! ( at least 575k )\n");
+    }
     std::remove(pack.file("Contest.dat").c_str());
     if (::testing::Test::HasFailure()) break;
   }
