@@ -1,5 +1,6 @@
 // The command line: long options, "--opt value" or "--opt=value".
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -88,6 +89,14 @@ void print_help(std::FILE* out) {
                "written, 6 stopped by --max-ticks, 64 a bad command line or input script.\n");
 }
 
+// --help and --version: the text is the result, so one that cannot be
+// written (standard output full or gone) ends with exit code 5.
+int printed() {
+  if (std::fflush(stdout) == 0 && std::ferror(stdout) == 0) return 0;
+  std::fprintf(stderr, "fightfront: cannot write to standard output: %s\n", std::strerror(errno));
+  return 5;
+}
+
 int fail(const char* format, const std::string& a, const std::string& b = {}) {
   std::fprintf(stderr, "fightfront: ");
   std::fprintf(stderr, format, a.c_str(), b.c_str());
@@ -120,7 +129,7 @@ int parse_command_line(int argc, char** argv, Options& opt) {
     if (arg.size() < 3 || arg.compare(0, 2, "--") != 0) {
       if (arg == "-h") {
         print_help(stdout);
-        return 0;
+        return printed();
       }
       return fail("unexpected argument '%s'", arg);
     }
@@ -146,8 +155,8 @@ int parse_command_line(int argc, char** argv, Options& opt) {
 
     uint64_t n = 0;
     switch (info->id) {
-      case Id::Help: print_help(stdout); return 0;
-      case Id::Version: std::printf("fightfront %s\n", FIGHTFRONT_VERSION); return 0;
+      case Id::Help: print_help(stdout); return printed();
+      case Id::Version: std::printf("fightfront %s\n", FIGHTFRONT_VERSION); return printed();
       case Id::Data: opt.data_dir = value; break;
       case Id::Video:
         if (value == "window")

@@ -24,7 +24,8 @@ struct Options {
 };
 
 // Parses the command line into `opt`. Returns -1 to go on, or an exit code
-// (0 after --help or --version, 64 after an error, reported on stderr).
+// (0 after --help or --version, 5 when their text could not be written, 64
+// after an error, reported on stderr).
 int parse_command_line(int argc, char** argv, Options& opt);
 
 }  // namespace app

@@ -4,14 +4,13 @@
 // "-up"), any other byte as 0xHH.
 // The lines go to a temporary file as the run goes; closing renames it to
 // the name asked for, so the script appears whole or not at all.
-#include <unistd.h>
-
 #include <cerrno>
 #include <cstdio>
 #include <string>
 
 #include "pc_keys.h"
 #include "record.h"
+#include "replace_file.h"
 #include "version.h"
 
 namespace app {
@@ -22,10 +21,10 @@ namespace {
 // so that every line stays well inside what the script reader takes.
 constexpr int kItemsPerLine = 256;
 
-std::FILE* file_ = nullptr;
-std::string path_;
-std::string temp_path_;
+common::OnePieceFile out_;
+std::FILE* file_ = nullptr;  // out_'s stream while recording
 bool failed_ = false;
+int failed_errno_ = 0;  // why the first failed write failed
 bool line_open_ = false;
 int32_t line_tick_ = 0;
 int line_bytes_ = 0;
@@ -33,7 +32,10 @@ bool prefix_pending_ = false;  // an E0h not yet written: it may name a grey key
 int32_t prefix_tick_ = 0;
 
 void put(const char* text) {
-  if (!failed_ && std::fputs(text, file_) == EOF) failed_ = true;
+  if (!failed_ && std::fputs(text, file_) == EOF) {
+    failed_ = true;
+    failed_errno_ = errno;
+  }
 }
 
 // Writes one item on the line of `tick`, starting a new line when needed.
@@ -81,15 +83,13 @@ void end_line() {
 
 bool record_open(const std::string& path, uint32_t seed) {
   if (file_ != nullptr) record_close();
-  path_ = path;
-  temp_path_ = path + ".tmp" + std::to_string(getpid());
   failed_ = false;
   line_open_ = false;
   line_tick_ = 0;
   line_bytes_ = 0;
   prefix_pending_ = false;
-  file_ = std::fopen(temp_path_.c_str(), "wb");
-  if (file_ == nullptr) return false;  // errno tells why
+  if (!out_.open(path)) return false;  // errno tells why
+  file_ = out_.stream();
   char seed_line[32];
   std::snprintf(seed_line, sizeof seed_line, "seed %lu\n", static_cast<unsigned long>(seed));
   put(seed_line);
@@ -129,16 +129,13 @@ void record_byte(int32_t tick, uint8_t byte) {
 bool record_close() {
   if (file_ == nullptr) return true;
   end_line();
-  if (std::fflush(file_) != 0) failed_ = true;
-  if (std::fclose(file_) != 0) failed_ = true;
   file_ = nullptr;
-  if (!failed_ && std::rename(temp_path_.c_str(), path_.c_str()) != 0) failed_ = true;
   if (failed_) {
-    const int saved = errno;
-    std::remove(temp_path_.c_str());
-    errno = saved;
+    out_.abandon();
+    errno = failed_errno_;
+    return false;
   }
-  return !failed_;
+  return out_.commit();
 }
 
 }  // namespace app

@@ -16,6 +16,7 @@
 #include <cstdio>
 #include <cstring>
 #include <string_view>
+#include <vector>
 
 #include "pc_keys.h"
 #include "script.h"
@@ -99,21 +100,30 @@ bool parse_tick(std::string_view word, int32_t& tick) {
   return true;
 }
 
-void add_byte(std::vector<ScriptItem>& items, int32_t tick, uint8_t byte) {
-  ScriptItem item;
-  item.tick = tick;
-  item.byte = byte;
-  items.push_back(std::move(item));
+void add_key(emu::InputSchedule& script, int32_t tick, const PcKey& key, bool release) {
+  if (key.extended) script.add_byte(tick, kExtendedPrefix);
+  script.add_byte(tick, release ? static_cast<uint8_t>(key.make | kBreakBit) : key.make);
 }
 
-void add_key(std::vector<ScriptItem>& items, int32_t tick, const PcKey& key, bool release) {
-  if (key.extended) add_byte(items, tick, kExtendedPrefix);
-  add_byte(items, tick, release ? static_cast<uint8_t>(key.make | kBreakBit) : key.make);
+// A snapshot's file: a relative path below the current directory. Scripts
+// are shared like recorded demos, so one must not write anywhere else the
+// user can.
+bool below_current_directory(std::string_view path) {
+  if (path.empty() || path[0] == '/') return false;
+  size_t start = 0;
+  while (start <= path.size()) {
+    size_t slash = path.find('/', start);
+    if (slash == std::string_view::npos) slash = path.size();
+    if (path.substr(start, slash - start) == "..") return false;
+    start = slash + 1;
+  }
+  return true;
 }
 
-// Splits a line (comment already removed) into words.
-std::vector<std::string_view> words_of(std::string_view line) {
-  std::vector<std::string_view> words;
+// Splits a line (comment already removed) into `words`, whose room is kept
+// from line to line.
+void words_of(std::string_view line, std::vector<std::string_view>& words) {
+  words.clear();
   size_t i = 0;
   while (i < line.size()) {
     while (i < line.size() && is_blank(line[i])) ++i;
@@ -121,7 +131,6 @@ std::vector<std::string_view> words_of(std::string_view line) {
     while (i < line.size() && !is_blank(line[i])) ++i;
     if (i > start) words.push_back(line.substr(start, i - start));
   }
-  return words;
 }
 
 // "seed N": N from 0 to 65535, once, before the first event line.
@@ -144,9 +153,9 @@ std::string parse_seed(const std::vector<std::string_view>& words, bool have_tic
 }
 
 // Parses one line's items; returns an empty string or the error message.
-std::string parse_line(std::string_view line, int32_t& last_tick, bool& have_tick,
-                       std::vector<ScriptItem>& items, ScriptSeed& seed) {
-  const std::vector<std::string_view> words = words_of(line);
+std::string parse_line(std::string_view line, int32_t& last_tick, bool& have_tick, emu::InputSchedule& script,
+                       std::vector<std::string_view>& words, ScriptSeed& seed) {
+  words_of(line, words);
   if (words.empty()) return {};
   if (words[0] == "seed") return parse_seed(words, have_tick, seed);
 
@@ -165,17 +174,16 @@ std::string parse_line(std::string_view line, int32_t& last_tick, bool& have_tic
       for (char c : words[i + 1])
         if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F)
           return "snap file name " + quoted(words[i + 1]) + " has a control character";
-      ScriptItem item;
-      item.tick = tick;
-      item.kind = ScriptItem::Kind::Snapshot;
-      item.path = std::string(words[++i]);
-      items.push_back(std::move(item));
+      if (!below_current_directory(words[i + 1]))
+        return "snap file name " + quoted(words[i + 1]) +
+               " is not a relative path below the current directory (no absolute path, no \"..\")";
+      script.add_snapshot(tick, std::string(words[++i]));
       continue;
     }
     if (word.size() >= 2 && word[0] == '0' && lower(word[1]) == 'x') {
       const int value = parse_raw_byte(word);
       if (value < 0) return "bad byte " + quoted(word) + " (expected 0x00 to 0xFF)";
-      add_byte(items, tick, static_cast<uint8_t>(value));
+      script.add_byte(tick, static_cast<uint8_t>(value));
       continue;
     }
     const bool make_only = word[0] == '+';
@@ -184,83 +192,117 @@ std::string parse_line(std::string_view line, int32_t& last_tick, bool& have_tic
     const PcKey* key = common::find_pc_key(name);
     if (key == nullptr)
       return "unknown key name " + quoted(name) + (has_upper_case(name) ? " (key names are lower case)" : "");
-    if (!break_only) add_key(items, tick, *key, false);
-    if (!make_only) add_key(items, tick, *key, true);
+    if (!break_only) add_key(script, tick, *key, false);
+    if (!make_only) add_key(script, tick, *key, true);
   }
   return {};
 }
 
-}  // namespace
-
-bool parse_script(const std::string& text, const std::string& file_name,
-                  std::vector<ScriptItem>& items, std::string& error, ScriptSeed* seed_out) {
-  items.clear();
-  error.clear();
-  ScriptSeed seed;
-  if (seed_out != nullptr) *seed_out = seed;
+// The reader's place in a script, line by line.
+struct Parser {
+  const std::string& file_name;
+  emu::InputSchedule& script;
+  std::string& error;
   int32_t last_tick = 0;
   bool have_tick = false;
-  size_t line_start = 0;
   long line_number = 0;
-  while (line_start < text.size()) {
-    ++line_number;
-    size_t line_end = text.find('\n', line_start);
-    if (line_end == std::string::npos) line_end = text.size();
-    std::string_view line(text.data() + line_start, line_end - line_start);
-    line_start = line_end + 1;
+  std::vector<std::string_view> words = {};  // of the line being read
+  ScriptSeed seed = {};
 
+  // One line without its end; false (error set, script emptied) on an error.
+  bool line(std::string_view text, bool too_long = false) {
+    ++line_number;
     std::string message;
-    if (line.size() > kMaxLineBytes) {
+    if (too_long || text.size() > kMaxLineBytes) {
       message = "line too long (more than " + std::to_string(kMaxLineBytes) + " characters)";
     } else {
-      const size_t hash = line.find('#');
-      if (hash != std::string_view::npos) line = line.substr(0, hash);
-      message = parse_line(line, last_tick, have_tick, items, seed);
+      const size_t hash = text.find('#');
+      if (hash != std::string_view::npos) text = text.substr(0, hash);
+      message = parse_line(text, last_tick, have_tick, script, words, seed);
     }
-    if (!message.empty()) {
-      error = file_name + ":" + std::to_string(line_number) + ": " + message;
-      items.clear();
-      return false;
-    }
+    if (message.empty()) return true;
+    error = file_name + ":" + std::to_string(line_number) + ": " + message;
+    script = emu::InputSchedule{};
+    seed = ScriptSeed{};
+    return false;
   }
-  if (seed_out != nullptr) *seed_out = seed;
+};
+
+}  // namespace
+
+bool parse_script(const std::string& text, const std::string& file_name, emu::InputSchedule& script,
+                  std::string& error, ScriptSeed* seed) {
+  script = emu::InputSchedule{};
+  error.clear();
+  if (seed != nullptr) *seed = ScriptSeed{};
+  Parser parser{file_name, script, error};
+  size_t line_start = 0;
+  while (line_start < text.size()) {
+    size_t line_end = text.find('\n', line_start);
+    if (line_end == std::string::npos) line_end = text.size();
+    if (!parser.line(std::string_view(text.data() + line_start, line_end - line_start))) return false;
+    line_start = line_end + 1;
+  }
+  if (seed != nullptr) *seed = parser.seed;
   return true;
 }
 
-bool load_script(const std::string& path, std::vector<ScriptItem>& items, std::string& error,
-                 ScriptSeed* seed) {
-  items.clear();
-  if (seed != nullptr) *seed = ScriptSeed{};
+// Read a piece at a time, a line at most held: the memory a script takes is
+// what it schedules, a few bytes for every item.
+bool load_script(const std::string& path, emu::InputSchedule& script, std::string& error, ScriptSeed* seed) {
+  script = emu::InputSchedule{};
   error.clear();
+  if (seed != nullptr) *seed = ScriptSeed{};
   std::FILE* f = std::fopen(path.c_str(), "rb");
   if (f == nullptr) {
     error = path + ": cannot read input script: " + std::strerror(errno);
     return false;
   }
-  std::string text;
+  Parser parser{path, script, error};
+  std::string line;
+  bool too_long = false;
+  uint64_t total = 0;
   char buffer[65536];
-  bool too_big = false;
   size_t n;
-  while ((n = std::fread(buffer, 1, sizeof buffer, f)) > 0) {
-    if (text.size() + n > static_cast<size_t>(kMaxFileBytes)) {
-      too_big = true;
-      break;
+  bool ok = true;
+  while (ok && (n = std::fread(buffer, 1, sizeof buffer, f)) > 0) {
+    total += n;
+    if (total > static_cast<uint64_t>(kMaxFileBytes)) {
+      std::fclose(f);
+      script = emu::InputSchedule{};
+      error = path + ": input script too large (more than " + std::to_string(kMaxFileBytes / (1024 * 1024)) + " MiB)";
+      return false;
     }
-    text.append(buffer, n);
+    const std::string_view piece(buffer, n);
+    size_t at = 0;
+    while (ok && at < piece.size()) {
+      const size_t end = piece.find('\n', at);
+      const std::string_view part = piece.substr(at, end == std::string_view::npos ? std::string_view::npos : end - at);
+      if (!too_long) {
+        if (line.size() + part.size() > kMaxLineBytes)
+          too_long = true;  // reported when the line ends, with its number
+        else
+          line.append(part);
+      }
+      if (end == std::string_view::npos) break;
+      ok = parser.line(line, too_long);
+      line.clear();
+      too_long = false;
+      at = end + 1;
+    }
   }
   const bool read_error = std::ferror(f) != 0;
   const int read_errno = errno;
   std::fclose(f);
+  if (!ok) return false;
   if (read_error) {
+    script = emu::InputSchedule{};
     error = path + ": cannot read input script: " + std::strerror(read_errno);
     return false;
   }
-  if (too_big) {
-    error = path + ": input script too large (more than " + std::to_string(kMaxFileBytes / (1024 * 1024)) +
-            " MiB)";
-    return false;
-  }
-  return parse_script(text, path, items, error, seed);
+  if ((!line.empty() || too_long) && !parser.line(line, too_long)) return false;
+  if (seed != nullptr) *seed = parser.seed;
+  return true;
 }
 
 }  // namespace app

@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <string>
 #include <system_error>
+#include <utility>
 #include <vector>
 
 #include "end_line.h"
@@ -17,6 +18,7 @@
 #include "host.h"
 #include "machine.h"
 #include "record.h"
+#include "replace_file.h"
 #include "script.h"
 
 namespace app {
@@ -28,7 +30,8 @@ std::string record_path;
 // At exit, before the state file: the recording closed and renamed.
 int close_recording(int code) {
   if (!record_close()) {
-    std::fprintf(stderr, "fightfront: cannot write the record file %s\n", record_path.c_str());
+    std::fprintf(stderr, "fightfront: cannot write the record file %s: %s\n", record_path.c_str(),
+                 common::error_text(errno));
     return 5;
   }
   return code;
@@ -121,6 +124,9 @@ void check_results_dir() {
 }  // namespace
 
 void start_machine(const Options& opt) {
+  // Before anything that may take long or write: a signal from here on ends
+  // the run as a quit does.
+  host::install_signal_handlers();
   if (!opt.data_dir.empty() && !is_directory(opt.data_dir)) {
     std::fprintf(stderr, "fightfront: --data %s: %s\n", opt.data_dir.c_str(), std::strerror(errno));
     std::exit(64);
@@ -128,18 +134,15 @@ void start_machine(const Options& opt) {
 
   ScriptSeed script_seed;
   if (!opt.input.empty()) {
-    std::vector<ScriptItem> items;
+    emu::InputSchedule script;
     std::string error;
-    if (!load_script(opt.input, items, error, &script_seed)) {
+    if (!load_script(opt.input, script, error, &script_seed)) {
       std::fprintf(stderr, "fightfront: %s\n", error.c_str());
       std::exit(64);
     }
-    for (const ScriptItem& item : items) {
-      if (item.kind == ScriptItem::Kind::Byte)
-        emu::schedule_key_byte(item.tick, item.byte);
-      else
-        emu::schedule_snapshot(item.tick, common::full_path(item.path));
-    }
+    // Snapshots are results: named by their full path in every message.
+    for (std::string& path : script.snapshots) path = common::full_path(path);
+    emu::schedule_input(std::move(script));
   }
   emu::set_data_dir(find_data_dir(opt));
   check_results_dir();
@@ -152,7 +155,7 @@ void start_machine(const Options& opt) {
     record_path = common::full_path(opt.record);
     if (!record_open(record_path, seed)) {
       std::fprintf(stderr, "fightfront: cannot create the record file %s: %s\n", record_path.c_str(),
-                   std::strerror(errno));
+                   common::error_text(errno));
       std::exit(5);
     }
     emu::set_byte_hook(record_byte);

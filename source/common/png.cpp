@@ -3,8 +3,6 @@
 //
 // libpng reports errors by longjmp: every object with a destructor lives
 // before the setjmp point, so a jump back to it skips none.
-#include <unistd.h>
-
 #include <cerrno>
 #include <csetjmp>
 #include <cstdio>
@@ -12,6 +10,7 @@
 
 #include "libpng_api.h"
 #include "png.h"
+#include "replace_file.h"
 
 namespace common {
 
@@ -195,22 +194,24 @@ bool png_write_indexed(const std::string& path, int w, int h, const uint8_t* pix
     chunks[i].text_length = text.size();
   }
 
-  const std::string temp = path + ".tmp" + std::to_string(getpid());
-  std::FILE* f = std::fopen(temp.c_str(), "wb");
-  if (f == nullptr) return false;
-  bool ok = write_png_file(f, w, h, rows.data(), palette, colours, chunks.data(), static_cast<int>(chunks.size()));
-  if (std::fclose(f) != 0) ok = false;
-  if (ok && std::rename(temp.c_str(), path.c_str()) != 0) ok = false;
-  if (!ok) std::remove(temp.c_str());
-  return ok;
+  OnePieceFile file;
+  if (!file.open(path)) return false;
+  if (!write_png_file(file.stream(), w, h, rows.data(), palette, colours, chunks.data(),
+                      static_cast<int>(chunks.size()))) {
+    const int saved = errno;
+    file.abandon();
+    errno = saved;
+    return false;
+  }
+  return file.commit();
 }
 
 bool png_read_indexed(const std::string& path, IndexedImage& image, std::string& error) {
   image = IndexedImage{};
   error.clear();
-  std::FILE* f = std::fopen(path.c_str(), "rb");
+  std::FILE* f = open_regular_file(path.c_str());
   if (f == nullptr) {
-    error = path + ": cannot open: " + std::strerror(errno);
+    error = path + ": cannot open: " + error_text(errno);
     return false;
   }
   unsigned char signature[8];

@@ -17,7 +17,7 @@ struct PngText {
 // Writes an 8-bit indexed PNG of w x h pixels (row by row, `w` bytes a row)
 // with `colours` palette entries given as 8-bit red, green, blue triples,
 // and `texts` as uncompressed tEXt chunks ahead of the picture data.
-// Written in one piece (temporary name, then rename). False on failure,
+// Written in one piece (OnePieceFile, replace_file.h). False on failure,
 // a keyword libpng would alter or a chunk png_read_indexed would refuse
 // included.
 bool png_write_indexed(const std::string& path, int w, int h, const uint8_t* pixels,
@@ -34,10 +34,10 @@ struct IndexedImage {
   std::vector<PngText> texts;    // tEXt, zTXt and iTXt chunks, before and after the picture data
 };
 
-// Reads a PNG. Fails (with `error` set) when the file cannot be read, is no
-// PNG, is damaged (a CRC error in any chunk), claims a chunk other than the
-// picture data larger than 1 MiB, or is not a palette-indexed image with 8
-// or fewer bits per pixel.
+// Reads a PNG. Fails (with `error` set) when the file cannot be read or is
+// no regular file, is no PNG, is damaged (a CRC error in any chunk), claims
+// a chunk other than the picture data larger than 1 MiB, or is not a
+// palette-indexed image with 8 or fewer bits per pixel.
 bool png_read_indexed(const std::string& path, IndexedImage& image, std::string& error);
 
 }  // namespace common

@@ -11,7 +11,8 @@ uint8_t* new_words = nullptr;
 namespace {
 
 // A picture buffer's offsets are 16-bit: 300 + width x height stays below
-// 65,536, so a header announcing more is no GRH picture.
+// 65,536, so a header announcing more is no GRH picture, and a larger file
+// is no picture file.
 constexpr uint32_t kLargestPicture = 65535;
 
 // The file the program could not use: its name on the console, no line end,
@@ -24,14 +25,28 @@ void refuse(const char* filename, const char* why) {
 
 }  // namespace
 
-// Reads a GRH file into pic, header included. A missing file, one shorter
-// than its 4 size bytes, or one announcing more than pic holds leaves pic as
-// it was: its name is printed and a key awaited. A file shorter than its
-// header announces fills what it holds.
+// Reads a GRH file into pic, header included. A missing file, one that is
+// no regular file, one of 65,536 bytes or more (the font sheet: more than
+// its buffer), one shorter than its 4 size bytes, or one announcing more
+// than pic holds leaves pic as it was: its name is printed and a key
+// awaited. A file shorter than its header announces fills what it holds,
+// with a warning on standard error.
 void load(const char* filename, uint8_t* pic) {
   std::FILE* f = emu::dos_fopen(filename, "rb");
   if (f == nullptr) {
-    refuse(filename, std::strerror(errno));
+    refuse(filename, emu::file_error(errno));
+    return;
+  }
+  const uint32_t room = pic == nullptr ? 4 : emu::block_room(pic);
+  const uint64_t file_bytes = emu::file_bytes(f);
+  const uint64_t cap = pic != nullptr && pic == new_words && room != 0 ? room : kLargestPicture;
+  if (file_bytes > cap) {
+    std::fclose(f);
+    char why[120];
+    std::snprintf(why, sizeof why, "%llu bytes, more than the %llu a %s may have, not read",
+                  static_cast<unsigned long long>(file_bytes), static_cast<unsigned long long>(cap),
+                  cap == kLargestPicture ? "picture" : "font sheet");
+    refuse(filename, why);
     return;
   }
   uint8_t size[4];
@@ -43,14 +58,20 @@ void load(const char* filename, uint8_t* pic) {
   const uint32_t width = uint32_t{size[0]} << 8 | size[1];
   const uint32_t height = uint32_t{size[2]} << 8 | size[3];
   const uint64_t bytes = kHeaderBytes + uint64_t{width} * height;
-  const uint32_t room = pic == nullptr ? 4 : emu::block_room(pic);
   if (bytes > kLargestPicture || (room != 0 && bytes > room)) {
     std::fclose(f);
     refuse(filename, "its header announces a picture larger than its buffer, not read");
     return;
   }
-  if (std::fseek(f, 0, SEEK_SET) == 0) std::fread(pic, 1, static_cast<size_t>(bytes), f);
+  size_t got = 0;
+  if (std::fseek(f, 0, SEEK_SET) == 0) got = std::fread(pic, 1, static_cast<size_t>(bytes), f);
   std::fclose(f);
+  if (got < bytes) {
+    std::fprintf(stderr,
+                 "fightfront: %s: the file holds %zu bytes, its header announces %llu; the rest of the picture is "
+                 "left as it was\n",
+                 filename, got, static_cast<unsigned long long>(bytes));
+  }
 }
 
 // Writes the header and pixels of pic, replacing the file; never reads past

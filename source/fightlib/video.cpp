@@ -84,13 +84,22 @@ void getpal(uint8_t* pala, uint8_t* palb) {
 }
 
 // "pal" is the one palette the front end has: without it nothing can be
-// shown, so a missing or short file ends the run in text mode (exit code 4).
+// shown, so a missing, short or longer file ends the run in text mode (exit
+// code 4).
 void loadpal(uint8_t* pat) {
   std::FILE* f = emu::dos_fopen("pal", "rb");
   if (f == nullptr) {
     const int error = errno;
     screen(3);
-    std::fprintf(stderr, "fightfront: pal: cannot open the palette file: %s\n", std::strerror(error));
+    std::fprintf(stderr, "fightfront: pal: cannot open the palette file: %s\n", emu::file_error(error));
+    emu::exit(4);
+  }
+  const uint64_t file_bytes = emu::file_bytes(f);
+  if (file_bytes > kPaletteBytes) {
+    std::fclose(f);
+    screen(3);
+    std::fprintf(stderr, "fightfront: pal: file is %llu bytes, a palette has 768\n",
+                 static_cast<unsigned long long>(file_bytes));
     emu::exit(4);
   }
   uint8_t buffer[kPaletteBytes];

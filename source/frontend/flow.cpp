@@ -3,8 +3,6 @@
 // set-up (by the players or, after the menu was left idle, at random), hands
 // it to the fight program through the display and tears down.
 
-#include <cstdlib>
-
 #include "sbkit.h"
 #include "frontend.h"
 
@@ -105,7 +103,7 @@ void Teardown() {
     progress.card = false;
   }
   for (int16_t e = 1; e <= progress.loaded; ++e) {
-    if (sounds[e] != nullptr) std::free(sounds[e]);
+    if (sounds[e] != nullptr) SBFreeWave(sounds[e]);
     sounds[e] = nullptr;
   }
   progress.loaded = 0;

@@ -26,6 +26,8 @@ constexpr int kMaxRecords = 31;
 constexpr int kHairs = 55;
 constexpr size_t kScratchBytes = 200;  // label words: at most 199 characters
 constexpr size_t kNameChars = sizeof(Character::name) - 1;
+// Largest roster read: a full one is a few kilobytes, so this is generous.
+constexpr uint64_t kMaxFileBytes = 1u << 20;
 
 constexpr bool is_blank(int c) {
   return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
@@ -37,6 +39,7 @@ struct Reader {
   int hair = 0;    // 1-based hair number being read
   char scratch[kScratchBytes] = {};
   size_t length = 0;  // length of the last word, also when it did not fit
+  uint64_t read = 0;  // characters read so far
 };
 
 Reader reader;
@@ -82,6 +85,9 @@ const char* shown_word() {
 int next_char() {
   const int c = std::fgetc(reader.file);
   if (c == EOF && std::ferror(reader.file)) fail("cannot read the file: %s", std::strerror(errno));
+  // A file that grows while it is read ends at the cap all the same.
+  if (c != EOF && ++reader.read > kMaxFileBytes)
+    fail("the file is longer than %llu bytes", static_cast<unsigned long long>(kMaxFileBytes));
   return c;
 }
 
@@ -204,7 +210,11 @@ void read_record(Character& ch) {
 void LoadData() {
   reader = Reader{};
   reader.file = emu::dos_fopen("data.dat", "r");
-  if (reader.file == nullptr) fail("cannot open the roster: %s", std::strerror(errno));
+  if (reader.file == nullptr) fail("cannot open the roster: %s", emu::file_error(errno));
+  const uint64_t file_bytes = emu::file_bytes(reader.file);
+  if (file_bytes > kMaxFileBytes)
+    fail("the file is %llu bytes, more than the %llu a roster may have", static_cast<unsigned long long>(file_bytes),
+         static_cast<unsigned long long>(kMaxFileBytes));
 
   int count = 0;
   for (;;) {

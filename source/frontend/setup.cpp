@@ -90,7 +90,7 @@ void WriteContest() {
     Teardown();
     screen(3);
     std::fprintf(stderr, "fightfront: %s: cannot write the contest file: %s\n",
-                 common::full_path("Contest.dat").c_str(), std::strerror(error));
+                 common::full_path("Contest.dat").c_str(), common::error_text(error));
     emu::exit(5);
   }
 }

@@ -13,9 +13,13 @@ struct HostConfig {
   bool fullscreen = false;
 };
 
+// Turns SIGINT, SIGTERM and SIGHUP into quit requests (a second one ends
+// the program at once, its temporary files removed), and ignores SIGPIPE.
+// Start-up calls it first, so that a signal during start-up ends the run as
+// one during the menu does; open() calls it too.
+void install_signal_handlers();
 // Opens the window (or headless). With Video::Default, falls back to
-// headless with one line on stderr when no display can be opened. Also
-// turns SIGINT and SIGTERM into quit requests.
+// headless with one line on stderr when no display can be opened.
 void open(const HostConfig& config);
 bool is_window();
 // Pumps events (keys become set-1 bytes through emu::host_key_byte, window

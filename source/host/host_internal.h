@@ -8,7 +8,7 @@
 
 namespace host::internal {
 
-// SIGINT or SIGTERM arrived since the last take_signal().
+// SIGINT, SIGTERM or SIGHUP arrived and is not yet a quit request.
 bool signal_pending();
 
 // The window host. window_open fails with `why` set when there is no display.

@@ -1,7 +1,9 @@
 // Data files opened as DOS did: names match whatever their letter case, so a
 // data set copied from a DOS disk in upper case works unchanged. They are
 // read from the data directory, which need not be the current directory:
-// files written (the results) stay where the caller put them.
+// files written (the results) stay where the caller put them. Only regular
+// files are read: a pipe, device or directory in a data file's place is
+// refused before it can hold the run up.
 #include <dirent.h>
 #include <strings.h>
 #include <sys/stat.h>
@@ -11,10 +13,15 @@
 #include <string>
 
 #include "machine.h"
+#include "replace_file.h"
 
 namespace emu {
 
 namespace {
+
+std::FILE* open_as(const char* name, const char* mode) {
+  return mode[0] == 'r' ? common::open_regular_file(name) : std::fopen(name, mode);
+}
 
 std::string data_dir_;  // empty: the current directory
 
@@ -45,6 +52,14 @@ std::string match_case(const std::string& path) {
 
 }  // namespace
 
+const char* file_error(int err) { return common::error_text(err); }
+
+uint64_t file_bytes(std::FILE* f) {
+  struct stat st {};
+  if (f == nullptr || ::fstat(::fileno(f), &st) != 0 || st.st_size < 0) return 0;
+  return static_cast<uint64_t>(st.st_size);
+}
+
 void set_data_dir(const std::string& dir) { data_dir_ = dir; }
 const std::string& data_dir() { return data_dir_; }
 
@@ -60,14 +75,14 @@ std::FILE* dos_fopen(const char* name, const char* mode) {
   if (name == nullptr || mode == nullptr) return nullptr;
   if (mode[0] != 'r') return std::fopen(name, mode);
   const std::string path = in_dir(data_dir_, name);
-  std::FILE* f = std::fopen(path.c_str(), mode);
+  std::FILE* f = open_as(path.c_str(), mode);
   if (f != nullptr || errno != ENOENT) return f;
   const std::string found = match_case(path);
   if (found.empty()) {
     errno = ENOENT;
     return nullptr;
   }
-  return std::fopen(found.c_str(), mode);
+  return open_as(found.c_str(), mode);
 }
 
 }  // namespace emu

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <deque>
 #include <string>
+#include <utility>
 
 #include "machine.h"
 #include "machine_internal.h"
@@ -25,14 +26,12 @@ constexpr int kBiosBufferKeys = 15;
 uint8_t bios_buffer_[kBiosBufferKeys];
 int bios_count_ = 0;
 
-// Scheduled input, in order of tick: a byte for the keyboard, or a snapshot.
-struct ScheduledItem {
-  int32_t tick;
-  bool snapshot;
-  uint8_t byte;
-  std::string path;
-};
-std::deque<ScheduledItem> scheduled_;
+// Scheduled input, in order of tick, and how far it has been delivered.
+InputSchedule scheduled_;
+size_t next_event_ = 0;
+size_t next_byte_ = 0;
+size_t next_snapshot_ = 0;
+size_t makes_scheduled_ = 0;  // make codes among the scheduled bytes not yet delivered
 bool script_mode_ = false;
 
 // Host key bytes wait here until the tick they are due.
@@ -41,6 +40,7 @@ struct PendingByte {
   uint8_t byte;
 };
 std::deque<PendingByte> host_pending_;
+size_t makes_pending_ = 0;  // make codes among them
 
 // While getch waits with a foreign handler on vector 9, the next key press
 // is taken here instead of being given to the handler.
@@ -54,6 +54,18 @@ struct VectorsAtPowerOn {
 } vectors_at_power_on_;
 
 bool is_make_code(uint8_t b) { return b >= 0x01 && b <= 0x7F; }
+
+void push_host_byte(int32_t tick, uint8_t byte) {
+  host_pending_.push_back({tick, byte});
+  if (is_make_code(byte)) ++makes_pending_;
+}
+
+uint8_t pop_host_byte() {
+  const uint8_t byte = host_pending_.front().byte;
+  host_pending_.pop_front();
+  if (is_make_code(byte)) --makes_pending_;
+  return byte;
+}
 
 void (*byte_hook_)(int32_t, uint8_t) = nullptr;
 
@@ -86,7 +98,7 @@ void bios_keyboard_isr() {
 
 void keyboard_byte(uint8_t byte) {
   if (delivering_) {  // a handler that feeds the keyboard: keep the order
-    host_pending_.push_back({internal::last_tick(), byte});
+    push_host_byte(internal::last_tick(), byte);
     return;
   }
   delivering_ = true;
@@ -96,36 +108,93 @@ void keyboard_byte(uint8_t byte) {
 
 void host_key_byte(uint8_t byte) {
   if (script_mode_) return;  // the script stands in for the host keyboard
-  host_pending_.push_back({internal::last_tick() + 1, byte});
+  push_host_byte(internal::last_tick() + 1, byte);
+}
+
+void InputSchedule::add_byte(int32_t tick, uint8_t byte) {
+  if (events.empty() || events.back().tick != tick || events.back().count >= kSnapshot - 1) events.push_back({tick, 0});
+  ++events.back().count;
+  bytes.push_back(byte);
+}
+
+void InputSchedule::add_snapshot(int32_t tick, std::string path) {
+  events.push_back({tick, kSnapshot});
+  snapshots.push_back(std::move(path));
+}
+
+void InputSchedule::clear() {
+  events.clear();
+  bytes.clear();
+  snapshots.clear();
+}
+
+namespace {
+
+// A byte at the end of the schedule: in the last event when it has the same
+// tick and has not been delivered yet.
+void append_byte(int32_t tick, uint8_t byte) {
+  std::vector<InputSchedule::Event>& events = scheduled_.events;
+  if (next_event_ == events.size() || events.back().tick != tick || events.back().count >= InputSchedule::kSnapshot - 1)
+    events.push_back({tick, 0});
+  ++events.back().count;
+  scheduled_.bytes.push_back(byte);
+  if (is_make_code(byte)) ++makes_scheduled_;
+}
+
+}  // namespace
+
+void schedule_input(InputSchedule&& input) {
+  script_mode_ = true;
+  // Its counts must match its bytes and snapshots: delivery indexes by them.
+  uint64_t bytes = 0, snapshots = 0;
+  for (const InputSchedule::Event& e : input.events) {
+    if (e.count == InputSchedule::kSnapshot)
+      ++snapshots;
+    else
+      bytes += e.count;
+  }
+  if (bytes != input.bytes.size() || snapshots != input.snapshots.size()) {
+    input.clear();
+    return;
+  }
+  if (scheduled_.events.empty()) {
+    for (uint8_t b : input.bytes) makes_scheduled_ += is_make_code(b) ? 1 : 0;
+    scheduled_ = std::move(input);
+  } else {
+    size_t byte = 0, snapshot = 0;
+    for (const InputSchedule::Event& e : input.events) {
+      if (e.count == InputSchedule::kSnapshot) {
+        scheduled_.add_snapshot(e.tick, std::move(input.snapshots[snapshot++]));
+      } else {
+        for (uint32_t i = 0; i < e.count; ++i) append_byte(e.tick, input.bytes[byte++]);
+      }
+    }
+  }
+  input.clear();
 }
 
 void schedule_key_byte(int32_t tick, uint8_t byte) {
   script_mode_ = true;
-  scheduled_.push_back({tick, false, byte, {}});
+  append_byte(tick, byte);
 }
 
 void schedule_snapshot(int32_t tick, const std::string& path) {
   script_mode_ = true;
-  scheduled_.push_back({tick, true, 0, path});
+  scheduled_.add_snapshot(tick, path);
 }
 
 void set_byte_hook(void (*hook)(int32_t tick, uint8_t byte)) { byte_hook_ = hook; }
 
 bool script_mode() { return script_mode_; }
-bool input_exhausted() { return script_mode_ && scheduled_.empty(); }
+bool input_exhausted() { return script_mode_ && next_event_ == scheduled_.events.size(); }
 
 namespace {
 
-// Can a key press still arrive while something waits for one?
+// Can a key press still arrive while something waits for one? Asked at
+// every clock read of a wait: counted, never searched.
 bool key_can_come() {
-  if (script_mode_) {
-    for (const ScheduledItem& item : scheduled_)
-      if (!item.snapshot && is_make_code(item.byte)) return true;
-    return false;
-  }
-  for (const PendingByte& p : host_pending_)
-    if (is_make_code(p.byte)) return true;
-  return internal::host_can_type();
+  if (script_mode_) return makes_scheduled_ > 0;
+  return makes_pending_ > 0 || internal::host_can_type();
 }
 
 }  // namespace
@@ -153,19 +222,19 @@ namespace internal {
 void deliver_due_input(int32_t tick) {
   if (delivering_) return;
   delivering_ = true;
-  while (!scheduled_.empty() && scheduled_.front().tick <= tick) {
-    ScheduledItem item = std::move(scheduled_.front());
-    scheduled_.pop_front();
-    if (item.snapshot)
-      write_snapshot(item.path);
-    else
-      deliver(item.byte);
+  while (next_event_ < scheduled_.events.size() && scheduled_.events[next_event_].tick <= tick) {
+    const InputSchedule::Event event = scheduled_.events[next_event_++];
+    if (event.count == InputSchedule::kSnapshot) {
+      write_snapshot(scheduled_.snapshots[next_snapshot_++]);
+      continue;
+    }
+    for (uint32_t i = 0; i < event.count; ++i) {
+      const uint8_t byte = scheduled_.bytes[next_byte_++];
+      if (is_make_code(byte)) --makes_scheduled_;
+      deliver(byte);
+    }
   }
-  while (!host_pending_.empty() && host_pending_.front().tick <= tick) {
-    const uint8_t byte = host_pending_.front().byte;
-    host_pending_.pop_front();
-    deliver(byte);
-  }
+  while (!host_pending_.empty() && host_pending_.front().tick <= tick) deliver(pop_host_byte());
   delivering_ = false;
 }
 
@@ -183,8 +252,11 @@ void keyboard_reset() {
   port60_ = port61_ = 0;
   eoi_count_ = 0;
   bios_count_ = 0;
-  scheduled_.clear();
+  scheduled_ = InputSchedule{};
+  next_event_ = next_byte_ = next_snapshot_ = 0;
+  makes_scheduled_ = 0;
   host_pending_.clear();
+  makes_pending_ = 0;
   script_mode_ = false;
   capturing_ = false;
   captured_ = -1;

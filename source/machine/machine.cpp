@@ -1,12 +1,13 @@
 // The machine as a whole: boot, the end of a run with its state file, quit
 // requests, and the power-on state for tests.
+#include "machine.h"
+
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
 
-#include "machine.h"
 #include "machine_internal.h"
 
 namespace emu {
@@ -59,8 +60,7 @@ void exit(int code) {
   std::fflush(stdout);
   if (exit_hook_ != nullptr) code = exit_hook_(code);
   if (booted_ && !write_state_file(config_.state)) {
-    std::fprintf(stderr, "fightfront: cannot write the state file %s: %s\n", config_.state.c_str(),
-                 std::strerror(errno));
+    std::fprintf(stderr, "fightfront: cannot write the state file %s: %s\n", config_.state.c_str(), file_error(errno));
     code = 5;
   }
   if (end_hook_ != nullptr) end_hook_(code);

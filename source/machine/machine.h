@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <string>
+#include <vector>
 
 namespace emu {
 
@@ -49,7 +50,25 @@ void keyboard_byte(uint8_t byte);
 // that a recorded run replays exactly under the virtual clock.
 void host_key_byte(uint8_t byte);
 // Scheduled input (an input script): delivered at the first clock read that
-// returns `tick` or later. Items must come in order of tick.
+// returns `tick` or later. Items must come in order of tick. Kept compact,
+// whatever the script's length: the bytes of each tick as one run.
+struct InputSchedule {
+  struct Event {
+    int32_t tick;
+    uint32_t count;  // the next `count` of `bytes`; kSnapshot: the next of `snapshots`
+  };
+  static constexpr uint32_t kSnapshot = UINT32_MAX;
+  std::vector<Event> events;
+  std::vector<uint8_t> bytes;
+  std::vector<std::string> snapshots;
+
+  void add_byte(int32_t tick, uint8_t byte);
+  void add_snapshot(int32_t tick, std::string path);
+  void clear();
+};
+// Hands a whole schedule over (appended to what is scheduled; `input` is
+// left empty).
+void schedule_input(InputSchedule&& input);
 void schedule_key_byte(int32_t tick, uint8_t byte);
 void schedule_snapshot(int32_t tick, const std::string& path);
 bool script_mode();        // input comes from a script
@@ -88,10 +107,17 @@ uint64_t heap_in_use();
 
 // ---- Files -----------------------------------------------------------------
 // fopen for data files: for reading, a relative name is taken from the data
-// directory and matched case-insensitively there, as DOS did. Files written
+// directory and matched case-insensitively there, as DOS did, and only a
+// regular file (or a link to one) is opened, without ever blocking: anything
+// else fails with errno set to a value file_error() names. Files written
 // (the results) keep the given spelling and path, relative to the current
 // directory.
 std::FILE* dos_fopen(const char* name, const char* mode);
+// What a failed dos_fopen's errno means, for a message.
+const char* file_error(int err);
+// Size in bytes of an open file (0 when unknown), for the cap each kind of
+// data file has before it is read.
+uint64_t file_bytes(std::FILE* f);
 // Where data files are read; empty (the power-on state) is the current
 // directory.
 void set_data_dir(const std::string& dir);

@@ -1,5 +1,6 @@
 // The state file (the display that outlives the program) and snapshots of
 // the display.
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -32,7 +33,7 @@ void write_snapshot(const std::string& path) {
   const bool png = path.size() >= 4 && (path.compare(path.size() - 4, 4, ".png") == 0 ||
                                         path.compare(path.size() - 4, 4, ".PNG") == 0);
   const bool ok = png ? write_screen_png(path) : write_state_file(path);
-  if (!ok) std::fprintf(stderr, "fightfront: cannot write snapshot %s\n", path.c_str());
+  if (!ok) std::fprintf(stderr, "fightfront: cannot write snapshot %s: %s\n", path.c_str(), file_error(errno));
 }
 
 }  // namespace emu

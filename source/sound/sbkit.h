@@ -18,13 +18,21 @@ void SBConfigure(bool enabled, bool clocked);
 // How LoadWave opens its files: std::fopen unless the program gives the
 // opener it uses for every data file (names matched whatever their case).
 void SBFileOpener(std::FILE* (*opener)(const char* name, const char* mode));
+// Where LoadWave's sample blocks come from and go back to: std::malloc and
+// std::free unless the program gives its own heap, so that its memory limit
+// holds for the samples too. `allocate` returns null when it has no block.
+void SBMemory(void* (*allocate)(uint32_t bytes), void (*release)(void* block));
+// Largest sound file LoadWave reads (8 MiB, over 12 minutes of sound).
+inline constexpr uint32_t kMaxWaveFileBytes = 8u << 20;
 void SBAdvanceTicks(int32_t ticks);
 
 int SBSetUp();  // non-zero when output could be prepared
 // Whole file into signed samples (unsigned minus 128); null when the file is
-// missing (*length = 1), not a RIFF WAVE of 8-bit mono PCM, truncated, or
-// memory runs short. The caller frees the block with std::free.
+// missing (*length = 1), larger than kMaxWaveFileBytes, not a RIFF WAVE of
+// 8-bit mono PCM, truncated, or memory runs short. The caller gives the
+// block back with SBFreeWave.
 int8_t* LoadWave(const char* wavefile, uint32_t* length);
+void SBFreeWave(int8_t* samples);  // null: nothing
 void GoVarmint();
 uint32_t PlaySound(const int8_t* data, uint32_t length, int type);
 void AlterSoundEffect(uint32_t id, int command, int32_t parameter);

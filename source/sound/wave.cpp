@@ -24,6 +24,13 @@ void ToSigned(uint8_t* samples, uint32_t n) {
 // How data files are opened; the program passes its DOS-style opener.
 std::FILE* (*open_file)(const char*, const char*) = std::fopen;
 
+void* system_allocate(uint32_t bytes) { return std::malloc(bytes); }
+void system_release(void* block) { std::free(block); }
+
+// Where sample blocks come from; the program passes its far heap.
+void* (*allocate_)(uint32_t) = system_allocate;
+void (*release_)(void*) = system_release;
+
 }  // namespace
 
 namespace sbmix {
@@ -53,9 +60,10 @@ WaveLayout ParseWaveHead(const uint8_t* head, size_t head_size, uint64_t file_si
 
 int8_t* ParseWave(const uint8_t* bytes, size_t size, uint32_t* length) {
   if (length != nullptr) *length = 0;
+  if (size > kMaxWaveFileBytes) return nullptr;
   const WaveLayout layout = ParseWaveHead(bytes, std::min(size, kWaveHeadMax), size);
   if (!layout.ok) return nullptr;
-  auto* samples = static_cast<uint8_t*>(std::malloc(layout.data_length));
+  auto* samples = static_cast<uint8_t*>(allocate_(layout.data_length));
   if (samples == nullptr) return nullptr;
   std::memcpy(samples, bytes + layout.data_offset, layout.data_length);
   ToSigned(samples, layout.data_length);
@@ -69,6 +77,16 @@ void SBFileOpener(std::FILE* (*opener)(const char* name, const char* mode)) {
   open_file = opener != nullptr ? opener : std::fopen;
 }
 
+void SBMemory(void* (*allocate)(uint32_t bytes), void (*release)(void* block)) {
+  const bool both = allocate != nullptr && release != nullptr;
+  allocate_ = both ? allocate : system_allocate;
+  release_ = both ? release : system_release;
+}
+
+void SBFreeWave(int8_t* samples) {
+  if (samples != nullptr) release_(samples);
+}
+
 int8_t* LoadWave(const char* wavefile, uint32_t* length) {
   std::FILE* f = wavefile != nullptr ? open_file(wavefile, "rb") : nullptr;
   if (f == nullptr) {
@@ -80,18 +98,18 @@ int8_t* LoadWave(const char* wavefile, uint32_t* length) {
   uint32_t count = 0;
   long size = -1;
   if (std::fseek(f, 0, SEEK_END) == 0) size = std::ftell(f);
-  if (size > 0 && std::fseek(f, 0, SEEK_SET) == 0) {
+  if (size > 0 && size <= long{kMaxWaveFileBytes} && std::fseek(f, 0, SEEK_SET) == 0) {
     uint8_t head[sbmix::kWaveHeadMax];
     const size_t want = std::min<uint64_t>(static_cast<uint64_t>(size), sizeof head);
     const size_t got = std::fread(head, 1, want, f);
     const sbmix::WaveLayout layout = sbmix::ParseWaveHead(head, got, static_cast<uint64_t>(size));
     if (layout.ok && std::fseek(f, static_cast<long>(layout.data_offset), SEEK_SET) == 0) {
-      samples = static_cast<uint8_t*>(std::malloc(layout.data_length));
+      samples = static_cast<uint8_t*>(allocate_(layout.data_length));
       if (samples != nullptr) {
         if (std::fread(samples, 1, layout.data_length, f) == layout.data_length) {
           count = layout.data_length;
         } else {
-          std::free(samples);
+          release_(samples);
           samples = nullptr;
         }
       }

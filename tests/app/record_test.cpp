@@ -53,18 +53,18 @@ TEST_F(Record, ReplaysTheSameBytesAtTheSameTicks) {
   ASSERT_TRUE(app::record_close());
   EXPECT_EQ(files(), std::vector<std::string>{"run.txt"});  // no temporary left
 
-  std::vector<app::ScriptItem> items;
+  emu::InputSchedule script;
   std::string error;
   app::ScriptSeed seed;
-  ASSERT_TRUE(app::load_script(file, items, error, &seed)) << error;
+  ASSERT_TRUE(app::load_script(file, script, error, &seed)) << error;
   EXPECT_TRUE(seed.given);
   EXPECT_EQ(seed.value, 65535u);
-  ASSERT_EQ(items.size(), bytes.size());
-  for (size_t i = 0; i < items.size(); ++i) {
-    EXPECT_EQ(items[i].kind, app::ScriptItem::Kind::Byte);
-    EXPECT_EQ(items[i].tick, bytes[i].first) << i;
-    EXPECT_EQ(items[i].byte, bytes[i].second) << i;
-  }
+  EXPECT_TRUE(script.snapshots.empty());
+  std::vector<std::pair<int32_t, uint8_t>> read;
+  size_t at = 0;
+  for (const emu::InputSchedule::Event& e : script.events)
+    for (uint32_t i = 0; i < e.count && at < script.bytes.size(); ++i) read.push_back({e.tick, script.bytes[at++]});
+  EXPECT_EQ(read, bytes);
 }
 
 TEST_F(Record, OneLinePerTickWithKeyNames) {
@@ -97,11 +97,11 @@ TEST_F(Record, EmptyRunGivesAValidScript) {
   const std::string file = path("e.txt");
   ASSERT_TRUE(app::record_open(file, 0));
   ASSERT_TRUE(app::record_close());
-  std::vector<app::ScriptItem> items;
+  emu::InputSchedule script;
   std::string error;
   app::ScriptSeed seed;
-  EXPECT_TRUE(app::load_script(file, items, error, &seed)) << error;
-  EXPECT_TRUE(items.empty());
+  EXPECT_TRUE(app::load_script(file, script, error, &seed)) << error;
+  EXPECT_TRUE(script.events.empty());
   EXPECT_TRUE(seed.given);
   EXPECT_EQ(seed.value, 0u);
 }

@@ -11,20 +11,24 @@
 
 namespace {
 
-using app::ScriptItem;
+using emu::InputSchedule;
 
 // Items as text: "T:HH" for bytes, "T:snap NAME" for snapshots.
-std::string describe(const std::vector<ScriptItem>& items) {
+std::string describe(const InputSchedule& script) {
   std::string out;
-  for (const ScriptItem& item : items) {
+  size_t byte = 0, snapshot = 0;
+  for (const InputSchedule::Event& e : script.events) {
     char buf[32];
-    if (!out.empty()) out += ' ';
-    if (item.kind == ScriptItem::Kind::Byte) {
-      std::snprintf(buf, sizeof buf, "%d:%02X", item.tick, item.byte);
+    if (e.count == InputSchedule::kSnapshot) {
+      if (!out.empty()) out += ' ';
+      std::snprintf(buf, sizeof buf, "%d:snap ", e.tick);
+      out += buf + (snapshot < script.snapshots.size() ? script.snapshots[snapshot++] : "?");
+      continue;
+    }
+    for (uint32_t i = 0; i < e.count; ++i) {
+      if (!out.empty()) out += ' ';
+      std::snprintf(buf, sizeof buf, "%d:%02X", e.tick, byte < script.bytes.size() ? script.bytes[byte++] : 0x100);
       out += buf;
-    } else {
-      std::snprintf(buf, sizeof buf, "%d:snap ", item.tick);
-      out += buf + item.path;
     }
   }
   return out;
@@ -54,6 +58,7 @@ TEST(Script, LinesDeliverTheirBytes) {
       {"0 +kp7 +kp8 +kp9 +kpminus +kp4 +kp5 +kp6 +kpplus", "0:47 0:48 0:49 0:4A 0:4B 0:4C 0:4D 0:4E"},
       {"0 +kp1 +kp2 +kp3 +kp0 +kpdel", "0:4F 0:50 0:51 0:52 0:53"},
       {"7 s snap a.vga k", "7:1F 7:9F 7:snap a.vga 7:25 7:A5"},
+      {"1 snap shots/./a..b.png", "1:snap shots/./a..b.png"},  // below the current directory
       {"# only a comment\n\n   \n3 x\n", "3:2D 3:AD"},
       {"3 x\r\n4 y\r\n", "3:2D 3:AD 4:15 4:95"},
       {"3\n4 0x01", "4:01"},       // a tick alone carries nothing
@@ -62,7 +67,7 @@ TEST(Script, LinesDeliverTheirBytes) {
       {"\t9\ta#b c", "9:1E 9:9E"},
   };
   for (const GoodCase& c : cases) {
-    std::vector<ScriptItem> items;
+    InputSchedule items;
     std::string error;
     ASSERT_TRUE(app::parse_script(c.text, "t.txt", items, error)) << c.text << ": " << error;
     EXPECT_EQ(describe(items), c.items) << c.text;
@@ -92,6 +97,11 @@ TEST(Script, BadLinesNameFileAndLine) {
       {"5 snap # a.png", "in.txt:1: snap needs a file name"},
       {"1 a\n2 " + std::string(5000, 'a'), "in.txt:2: line too long"},
       {"1 snap a\x01.png", "in.txt:1: snap file name \"a\\x01.png\" has a control character"},
+      // A shared script writes only below the current directory.
+      {"1 snap /tmp/a.png", "in.txt:1: snap file name \"/tmp/a.png\" is not a relative path below the current"},
+      {"1 snap ../a.png", "in.txt:1: snap file name \"../a.png\" is not a relative path"},
+      {"1 snap shots/../../a", "in.txt:1: snap file name \"shots/../../a\" is not a relative path"},
+      {"1 snap a/..", "in.txt:1: snap file name \"a/..\" is not a relative path"},
       {std::string("1 a\xff\x01"), "in.txt:1: unknown key name \"a\\xFF\\x01\""},
       {std::string("1 a\0b", 5), "in.txt:1: unknown key name \"a\\x00b\""},
       {"5 s\nseed 3", "in.txt:2: a seed line must come before the first event line"},
@@ -106,11 +116,11 @@ TEST(Script, BadLinesNameFileAndLine) {
       {"seed 1 s", "in.txt:1: a seed line is \"seed N\""},
   };
   for (const BadCase& c : cases) {
-    std::vector<ScriptItem> items;
+    InputSchedule items;
     std::string error;
     EXPECT_FALSE(app::parse_script(c.text, "in.txt", items, error)) << c.text;
     EXPECT_EQ(error.rfind(c.error, 0), 0u) << "got: " << error << "\nwant: " << c.error;
-    EXPECT_TRUE(items.empty());
+    EXPECT_TRUE(items.events.empty());
   }
 }
 
@@ -129,7 +139,7 @@ TEST(Script, SeedLineBeforeTheFirstEventGivesTheSeed) {
       {"5 s", false, 0, "5:1F 5:9F"},
   };
   for (const SeedCase& c : cases) {
-    std::vector<ScriptItem> items;
+    InputSchedule items;
     std::string error;
     app::ScriptSeed seed;
     seed.value = 99;  // overwritten
@@ -139,7 +149,7 @@ TEST(Script, SeedLineBeforeTheFirstEventGivesTheSeed) {
     EXPECT_EQ(describe(items), c.items) << c.text;
   }
   // Without a place for it, the seed line is still checked and then left out.
-  std::vector<ScriptItem> items;
+  InputSchedule items;
   std::string error;
   EXPECT_TRUE(app::parse_script("seed 3\n4 a", "t.txt", items, error)) << error;
   EXPECT_EQ(describe(items), "4:1E 4:9E");
@@ -148,10 +158,42 @@ TEST(Script, SeedLineBeforeTheFirstEventGivesTheSeed) {
 TEST(Script, LongLineWithinLimitIsRead) {
   std::string line = "1";
   while (line.size() < 4000) line += " 0x1F";
-  std::vector<ScriptItem> items;
+  InputSchedule items;
   std::string error;
   EXPECT_TRUE(app::parse_script(line, "f", items, error)) << error;
-  EXPECT_EQ(items.size(), (line.size() - 1) / 5);
+  EXPECT_EQ(items.bytes.size(), (line.size() - 1) / 5);
+}
+
+TEST(Script, FileReadInPiecesGivesWhatTheTextGives) {
+  // Lines across the reader's 64 KiB pieces, and a line too long that
+  // starts in one piece and ends in the next.
+  std::string text;
+  for (int t = 0; text.size() < 200000; ++t) text += std::to_string(t) + " a up 0x7F snap s" + std::to_string(t) + "\n";
+  char dir[] = "/tmp/script_testXXXXXX";
+  ASSERT_NE(mkdtemp(dir), nullptr);
+  const std::string path = std::string(dir) + "/s.txt";
+  struct Case {
+    const char* what;
+    std::string text;
+  };
+  std::string too_long = text;
+  too_long.insert(65536 - 100, std::string(5000, ' '));
+  const Case cases[] = {{"good", text}, {"no end of line", text + "9999999 b"}, {"too long", too_long}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::FILE* f = std::fopen(path.c_str(), "wb");
+    ASSERT_NE(f, nullptr);
+    std::fwrite(c.text.data(), 1, c.text.size(), f);
+    std::fclose(f);
+    InputSchedule from_file, from_text;
+    std::string file_error, text_error;
+    const bool file_ok = app::load_script(path, from_file, file_error);
+    EXPECT_EQ(file_ok, app::parse_script(c.text, path, from_text, text_error));
+    EXPECT_EQ(file_error, text_error);
+    EXPECT_EQ(describe(from_file), describe(from_text));
+  }
+  std::remove(path.c_str());
+  rmdir(dir);
 }
 
 TEST(Script, KeyNamesStandForMakeCodes) {
@@ -180,7 +222,7 @@ TEST(Script, LoadReadsFileOrSaysWhyNot) {
   std::fputs("10 s\n20 bogus\n", f);
   std::fclose(f);
 
-  std::vector<ScriptItem> items;
+  InputSchedule items;
   std::string error;
   EXPECT_FALSE(app::load_script(path, items, error));
   EXPECT_EQ(error, path + ":2: unknown key name \"bogus\"");

@@ -92,20 +92,20 @@ TEST_F(Video, ScreenSetsTheBiosMode) {
 }
 
 TEST_F(Video, LoadpalReadsThe768Bytes) {
-  std::vector<uint8_t> p = palette_bytes();
-  p.push_back(99);  // a longer file gives its first 768 bytes
+  const std::vector<uint8_t> p = palette_bytes();
   write_file("PAL", p);
   std::vector<uint8_t> got(768);
   loadpal(got.data());
-  p.pop_back();
   EXPECT_EQ(got, p);
 }
 
-TEST_F(Video, MissingOrShortPalEndsWithCode4NamingTheFile) {
+TEST_F(Video, MissingShortOrLongerPalEndsWithCode4NamingTheFile) {
   std::vector<uint8_t> got(768);
   EXPECT_EXIT(loadpal(got.data()), ::testing::ExitedWithCode(4), "pal: cannot open");
   write_file("pal", std::vector<uint8_t>(500, 1));
   EXPECT_EXIT(loadpal(got.data()), ::testing::ExitedWithCode(4), "pal: file is 500 bytes, a palette needs 768");
+  write_file("pal", std::vector<uint8_t>(769, 1));  // refused before it is read
+  EXPECT_EXIT(loadpal(got.data()), ::testing::ExitedWithCode(4), "pal: file is 769 bytes, a palette has 768");
 }
 
 // Runs `fn` in a death test with standard output sent to `path`.

@@ -122,7 +122,7 @@ TEST(Contest, ContestDatThatCannotBeReplacedEndsWithExitCode5) {
   const ffprog::RunResult r = prog.run(run_options(shared_pack(), 6, kContestKeys));
   EXPECT_EQ(r.exit_code, 5);
   const std::string where = std::filesystem::canonical(prog.dir()).string();
-  EXPECT_EQ(r.err, "fightfront: " + where + "/Contest.dat: cannot write the contest file: Is a directory\n");
+  EXPECT_EQ(r.err, "fightfront: " + where + "/Contest.dat: cannot write the contest file: not a regular file (a directory, device, pipe or socket)\n");
   EXPECT_EQ(ffprog::read_text(prog.path("Contest.dat/keep")), "x");
   for (const auto& e : std::filesystem::directory_iterator(prog.dir()))
     EXPECT_EQ(e.path().string().find(".tmp"), std::string::npos) << e.path();

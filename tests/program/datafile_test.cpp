@@ -47,7 +47,7 @@ TEST(DataFiles, UpperCaseDataSetIsFoundAsDosDid) {
     std::filesystem::rename(e.path(), pack.file(upper));
   }
   ffprog::Program prog;
-  const std::string script = "4 snap " + prog.path("menu") + "\n";
+  const std::string script = "4 snap menu\n";
   const ffprog::RunResult r = prog.run(run_options(pack.path(), 9, script));
   EXPECT_EQ(r.exit_code, 0) << r.err;
   EXPECT_EQ(r.out, "");

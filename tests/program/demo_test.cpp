@@ -223,8 +223,7 @@ TEST(IdleDemo, RecordsAndVersusScreensFollowTheSeed) {
                                     << ", layout " << d.pgm);
     kinds.insert(d.pmode == 1 ? d.pno : 10 + d.pgm);
     ffprog::Program prog;
-    const ffprog::RunResult r =
-        prog.run(run_options(shared_pack(), seed, "212 snap " + prog.path("versus") + "\n"));
+    const ffprog::RunResult r = prog.run(run_options(shared_pack(), seed, "212 snap versus\n"));
     ASSERT_EQ(r.exit_code, 0) << r.err;
     expect_versus(prog.snapshot("versus"), d);
     expect_record(r.state, d);

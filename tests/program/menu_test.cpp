@@ -33,14 +33,14 @@ void expect_menu(const std::vector<uint8_t>& shot, int selected, int level) {
 
 TEST(MainMenu, EveryItemHighlightedAndBothLevelLabels) {
   ffprog::Program prog;
-  auto snap = [&](int tick, const char* name) { return std::to_string(tick) + " snap " + prog.path(name) + "\n"; };
-  const std::string script = snap(4, "a") +        // start, level 5
-                             "10 x\n" + snap(16, "b") +  // level
-                             "20 s\n" + snap(26, "c") +  // level toggled to 0
-                             "30 x\n" + snap(36, "d") +  // quit
-                             "40 x\n" + snap(46, "e") +  // down from quit: start
-                             "50 w\n" + snap(56, "f") +  // up from start: quit
-                             "60 up\n" + snap(66, "g") + // grey up acts as keypad 8, player 3's up
+  auto snap = [&](int tick, const char* name) { return std::to_string(tick) + " snap " + name + "\n"; };
+  const std::string script = snap(4, "a") +                  // start, level 5
+                             "10 x\n" + snap(16, "b") +      // level
+                             "20 s\n" + snap(26, "c") +      // level toggled to 0
+                             "30 x\n" + snap(36, "d") +      // quit
+                             "40 x\n" + snap(46, "e") +      // down from quit: start
+                             "50 w\n" + snap(56, "f") +      // up from start: quit
+                             "60 up\n" + snap(66, "g") +     // grey up acts as keypad 8, player 3's up
                              "70 enter\n" + snap(76, "h") +  // Enter toggles like an action key
                              "80 i\n" + snap(86, "i");   // player 2's up: start
   const ffprog::RunResult r = prog.run(run_options(shared_pack(), 3, script));
@@ -65,7 +65,7 @@ bool shows_versus(const std::vector<uint8_t>& shot) {
 
 TEST(MainMenu, IdleTimeoutStartsTheDemoAfter200Ticks) {
   ffprog::Program prog;
-  const std::string script = "196 snap " + prog.path("before") + "\n212 snap " + prog.path("after") + "\n";
+  const std::string script = "196 snap before\n212 snap after\n";
   const ffprog::RunResult r = prog.run(run_options(shared_pack(), 11, script));
   ASSERT_EQ(r.exit_code, 0) << r.err;
   expect_menu(prog.snapshot("before"), 1, 5);
@@ -82,8 +82,7 @@ TEST(MainMenu, AKeyHoldsOffTheTimeoutButShiftDoesNot) {
     SCOPED_TRACE(c.key);
     ffprog::Program prog;
     // A key at tick 100 moves the reference: no timeout before tick 300.
-    const std::string script = "100 " + std::string(c.key) + "\n212 snap " + prog.path("early") + "\n290 snap " +
-                               prog.path("late") + "\n312 snap " + prog.path("later") + "\n";
+    const std::string script = "100 " + std::string(c.key) + "\n212 snap early\n290 snap late\n312 snap later\n";
     const ffprog::RunResult r = prog.run(run_options(shared_pack(), 5, script));
     ASSERT_EQ(r.exit_code, 0) << r.err;
     if (c.holds_off) {
@@ -119,7 +118,7 @@ TEST(MainMenu, QuitHandsOffTheQuitMark) {
   ffprog::TempDir pack;
   ffprog::write_fixture_pack(pack.path());
   ffprog::Program prog;
-  const std::string script = "10 x\n16 kp2\n24 snap " + prog.path("menu") + "\n30 kp5\n";
+  const std::string script = "10 x\n16 kp2\n24 snap menu\n30 kp5\n";
   const ffprog::RunResult r = prog.run(run_options(pack.path(), 2, script));
   ASSERT_EQ(r.exit_code, 0) << r.err;
   EXPECT_EQ(r.out, "");

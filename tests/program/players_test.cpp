@@ -16,7 +16,7 @@ TEST(PlayersMatch, SinglePlayOfThreeWithPlayersOneAndThree) {
       "33 kp5\n"     // player 3 joins on the next free one, 2
       "40 s\n"       // both confirm
       "47 kp5\n"
-      "150 snap " + prog.path("versus") + "\n"
+      "150 snap versus\n"
       "160 enter\n";  // the versus screen waits for a key
   const uint32_t seed = 99;
   const ffprog::RunResult r = prog.run(run_options(shared_pack(), seed, script));

@@ -230,7 +230,7 @@ TEST_F(Screens, ModeCursorRunsThroughSevenPositionsAndWraps) {
   for (const ModeCase& mc : cases) {
     SCOPED_TRACE(std::string("mode keys \"") + mc.keys + "\" then " + mc.accept);
     Script s;
-    s.keys("s").keys(mc.keys).snap_next(file("mode.vga")).keys(mc.accept);
+    s.keys("s").keys(mc.keys).snap_next("mode.vga").keys(mc.accept);
     Choices c = mc.want;
     if (c.pmode == 1) {
       s.keys("s s");  // player 1 takes character 1
@@ -259,12 +259,12 @@ TEST_F(Screens, ModeCursorRunsThroughSevenPositionsAndWraps) {
 // past each other and confirm.
 TEST_F(Screens, TypicalRoadSinglePlayOfFourFighters) {
   Script s;
-  s.keys("s");                                          // main menu: start
-  s.keys("d d").snap_next(file("mode.vga")).keys("s");  // pno 2 -> 4
-  s.keys("s k").snap_next(file("joined.vga"));          // P1 on 1, P2 skips to 2
-  s.keys("d j").snap_next(file("moved.vga"));           // P1 skips 2 -> 3, P2 -> 1
-  s.keys("s k").snap_next(file("done.vga"));
-  s.wait(21).snap(file("still.vga"));  // 28 ticks after the last key
+  s.keys("s");                                    // main menu: start
+  s.keys("d d").snap_next("mode.vga").keys("s");  // pno 2 -> 4
+  s.keys("s k").snap_next("joined.vga");          // P1 on 1, P2 skips to 2
+  s.keys("d j").snap_next("moved.vga");           // P1 skips 2 -> 3, P2 -> 1
+  s.keys("s k").snap_next("done.vga");
+  s.wait(21).snap("still.vga");  // 28 ticks after the last key
   end_versus(s);
   const uint32_t seed = 4711;
   const Played r = run(s, seed);
@@ -339,7 +339,7 @@ TEST_F(Screens, SinglePlayEveryFighterCount) {
 TEST_F(Screens, SinglePlayOfTwoLocksOutTheThirdPlayer) {
   Script s;
   s.keys("s enter");
-  s.keys("s k kp5").snap_next(file("two.vga"));
+  s.keys("s k kp5").snap_next("two.vga");
   s.keys("kp5 s k kp5 kp5");
   end_versus(s);
   const uint32_t seed = 2;
@@ -356,10 +356,10 @@ TEST_F(Screens, SinglePlayOfTwoLocksOutTheThirdPlayer) {
 
 TEST_F(Screens, F8HeldOverAFrameUnlocksCharacterEleven) {
   Script s;
-  s.keys("s enter s");                         // single play of two; player 1 joins on 1
-  s.hold("f8", 10);                            // held over several frames, then let go
-  s.keys("a").snap_next(file("eleven.vga"));  // 1 -> 11
-  s.keys("k j s k");  // player 2 joins on 1 and moves left: 11 is held, so 10
+  s.keys("s enter s");                  // single play of two; player 1 joins on 1
+  s.hold("f8", 10);                     // held over several frames, then let go
+  s.keys("a").snap_next("eleven.vga");  // 1 -> 11
+  s.keys("k j s k");                    // player 2 joins on 1 and moves left: 11 is held, so 10
   end_versus(s);
   const uint32_t seed = 99;
   Choices c;
@@ -421,13 +421,13 @@ TEST_F(Screens, GroupLayoutTwoOfTwoClosesAFullGroupAndMovesTheCursorOff) {
   Script s;
   // Everybody joins before the first player is done: a frame in which
   // every joined player is done ends the screen.
-  s.keys("s x s");      // group play, layout 1
-  s.keys("s k kp5");    // characters 1, 2, 3
-  s.keys("s s");        // P1: group 1
-  s.keys("k k");        // P2: group 1, which is now full
-  s.keys("kp5");        // P3 confirms the character; cursor on group 1
-  s.wait(2).snap(file("forced.vga")).wait(2);  // the next frame moved it to group 2
-  s.keys("kp8").snap_next(file("up.vga"));     // up cannot reach group 1
+  s.keys("s x s");                       // group play, layout 1
+  s.keys("s k kp5");                     // characters 1, 2, 3
+  s.keys("s s");                         // P1: group 1
+  s.keys("k k");                         // P2: group 1, which is now full
+  s.keys("kp5");                         // P3 confirms the character; cursor on group 1
+  s.wait(2).snap("forced.vga").wait(2);  // the next frame moved it to group 2
+  s.keys("kp8").snap_next("up.vga");     // up cannot reach group 1
   s.keys("kp5");
   end_versus(s);
   const uint32_t seed = 31;
@@ -442,13 +442,13 @@ TEST_F(Screens, GroupLayoutTwoOfTwoClosesAFullGroupAndMovesTheCursorOff) {
 
 TEST_F(Screens, GroupLayoutThreeOfTwoClosesAFullGroup) {
   Script s;
-  s.keys("s x x x x s");  // layout 4: three groups of two
-  s.keys("k s kp5");      // characters 1 (P2), 2 (P1), 3 (P3)
-  s.keys("k comma k");    // P2: group 2
-  s.keys("s x s");        // P1: group 2, which is now full
-  s.keys("kp5");          // P3 confirms the character; cursor on group 1
-  s.keys("kp2").snap_next(file("down.vga"));  // 1 -> 3, past the full group
-  s.keys("kp2 kp8 kp5");  // 3 -> 1 (there is no group 4) -> 3, confirm 3
+  s.keys("s x x x x s");                // layout 4: three groups of two
+  s.keys("k s kp5");                    // characters 1 (P2), 2 (P1), 3 (P3)
+  s.keys("k comma k");                  // P2: group 2
+  s.keys("s x s");                      // P1: group 2, which is now full
+  s.keys("kp5");                        // P3 confirms the character; cursor on group 1
+  s.keys("kp2").snap_next("down.vga");  // 1 -> 3, past the full group
+  s.keys("kp2 kp8 kp5");                // 3 -> 1 (there is no group 4) -> 3, confirm 3
   end_versus(s);
   const uint32_t seed = 32;
   Choices c = mode(2, 2, 4, 3, 1);
@@ -461,11 +461,11 @@ TEST_F(Screens, GroupLayoutThreeOfTwoClosesAFullGroup) {
 
 TEST_F(Screens, GroupLayoutFourOfTwoMovesAWaitingPlayerOffTheGroupThatFills) {
   Script s;
-  s.keys("s w w s");                                // layout 5, from the contest row
-  s.keys("s k kp5 s k kp5");                        // all three join and confirm 1, 2, 3
-  s.keys("kp8").snap_next(file("wait.vga"));        // P3 waits on group 4
-  s.keys("w s i k").snap_next(file("filled.vga"));  // P1 and P2 fill group 4
-  s.keys("kp5");                                    // P3 was moved on to group 1
+  s.keys("s w w s");                          // layout 5, from the contest row
+  s.keys("s k kp5 s k kp5");                  // all three join and confirm 1, 2, 3
+  s.keys("kp8").snap_next("wait.vga");        // P3 waits on group 4
+  s.keys("w s i k").snap_next("filled.vga");  // P1 and P2 fill group 4
+  s.keys("kp5");                              // P3 was moved on to group 1
   end_versus(s);
   const uint32_t seed = 33;
   Choices c = mode(2, 2, 5, 4, 1);
@@ -589,11 +589,11 @@ void expect_choose_screen(const std::vector<uint8_t>& snap, const std::array<Col
 
 TEST_F(Screens, CharacterScreenFramesPixelForPixel) {
   Script s;
-  s.keys("s x s");                                  // group play, layout 1
-  s.keys("s k kp5").snap_next(file("joined.vga"));  // characters 1, 2, 3
-  s.keys("s s k").snap_next(file("groups.vga"));    // P1 in group 1, P2 choosing
-  s.keys("k kp5");                                  // P2 in group 1, now full; P3 choosing
-  s.wait(2).snap(file("forced.vga")).wait(2);       // P3 moved off group 1
+  s.keys("s x s");                            // group play, layout 1
+  s.keys("s k kp5").snap_next("joined.vga");  // characters 1, 2, 3
+  s.keys("s s k").snap_next("groups.vga");    // P1 in group 1, P2 choosing
+  s.keys("k kp5");                            // P2 in group 1, now full; P3 choosing
+  s.wait(2).snap("forced.vga").wait(2);       // P3 moved off group 1
   s.keys("kp5");
   end_versus(s);
   const uint32_t seed = 5150;
@@ -620,7 +620,7 @@ TEST_F(Screens, CharacterScreenFramesPixelForPixel) {
 
   // Single play of two: once two have joined, the third column stays bare.
   Script t;
-  t.keys("s enter").keys("k s").snap_next(file("two.vga")).keys("k s");
+  t.keys("s enter").keys("k s").snap_next("two.vga").keys("k s");
   end_versus(t);
   Choices d;
   d.player = {3, 3, 0};
@@ -690,8 +690,8 @@ TEST_F(Screens, ContestBothVariantsWithOneSeveralAndAllContestants) {
     SCOPED_TRACE(cc.name);
     Script s;
     s.keys("s").keys(cc.mode_keys).keys("s");
-    s.keys(cc.count).snap_key(file("count.vga"));
-    s.keys(cc.picks).wait(6).snap(file("board.vga"));
+    s.keys(cc.count).snap_key("count.vga");
+    s.keys(cc.picks).wait(6).snap("board.vga");
     Choices c = mode(3, 2, 1, 2, cc.pcm);
     c.picks = cc.picked;
     seed += 17;
@@ -773,7 +773,7 @@ TEST_F(Screens, ContestF8MakesElevenPickableAndPartOfTheFill) {
     s.keys("s w s");  // contest, variant 1
     s.keys("d s");    // two contestants
     s.hold("f8", 10);
-    s.keys("a s s").wait(6).snap(file("board.vga"));  // 1 -> 11; the advance wraps to 1
+    s.keys("a s s").wait(6).snap("board.vga");  // 1 -> 11; the advance wraps to 1
     Choices c = mode(3, 2, 1, 2, 1);
     c.choom = 11;
     c.picks = {11, 1};
@@ -808,7 +808,7 @@ TEST_F(Screens, UpperCaseDataSetWorksUnchanged) {
     std::string contest[2];
     for (int u = 0; u < 2; ++u) {
       Script s;
-      s.keys(ss.keys).snap_next(file("last.vga"));
+      s.keys(ss.keys).snap_next("last.vga");
       if (!ss.contest) end_versus(s);
       const Played r = run(s.text(), seed, {}, u ? upper.path() : data());
       EXPECT_EQ(r.exit_code, ss.contest ? 2 : 0) << r.r.err;

@@ -42,7 +42,7 @@ TEST(VersusScreen, StaysForItsFramesThenEndsOnTheFirstKeyWithACharacter) {
     for (int t = kFirstSnap; t <= kLastSnap; ++t) {
       script += std::to_string(t);
       for (const auto& [tick, key] : c.keys) script += tick == t ? std::string(" ") + key : "";
-      script += " snap " + prog.path("s" + std::to_string(t)) + "\n";  // after the tick's keys
+      script += " snap s" + std::to_string(t) + "\n";  // after the tick's keys
     }
     ffprog::RunOptions opt = run_options(shared_pack(), 99, script);
     opt.max_ticks = kLastSnap + 10;

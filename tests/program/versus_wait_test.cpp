@@ -52,7 +52,7 @@ class VersusWait : public ::testing::Test {
   Outcome Run(bool sound, int enter = 0) {
     std::string script = "10 s\n20 s\n30 s\n40 s\n";
     for (int t = kFirstSnap; t <= kLastSnap; ++t) {
-      script += std::to_string(t) + " snap " + Snap(t) + (t == enter ? " enter" : "") +
+      script += std::to_string(t) + " snap s" + std::to_string(t) + ".png" + (t == enter ? " enter" : "") +
                 (t > 76 && t % 2 == 1 ? " space" : "") + "\n";
     }
     for (int t = kFirstSnap; t <= kLastSnap; ++t) std::remove(Snap(t).c_str());

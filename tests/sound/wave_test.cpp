@@ -18,7 +18,7 @@ using soundtest::ScratchDir;
 using soundtest::WaveFields;
 
 struct Freer {
-  void operator()(int8_t* p) const { std::free(p); }
+  void operator()(int8_t* p) const { SBFreeWave(p); }
 };
 using Samples = std::unique_ptr<int8_t, Freer>;
 

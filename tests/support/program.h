@@ -318,6 +318,7 @@ struct RunOptions {
   int signal = 0;                  // sent to the program `signal_after_ms` after its start
   int signal_after_ms = 0;
   int timeout_ms = 30000;          // then it is killed
+  std::string stdout_to;           // "": captured; "-": closed; "|": a pipe nobody reads; else that file
 };
 
 struct SpawnOptions {
@@ -327,6 +328,7 @@ struct SpawnOptions {
   int signal = 0;
   int signal_after_ms = 0;
   int timeout_ms = 30000;
+  std::string stdout_to;  // "": captured; "-": closed; "|": a pipe nobody reads; else opened on that file
 };
 
 struct RunResult {
@@ -377,7 +379,7 @@ class Program {
       if (!opt.script.empty()) ::chmod(path("input.txt").c_str(), 0644);
     }
     RunResult r = spawn(args, {opt.cwd.empty() ? dir() : opt.cwd, opt.env, opt.as_nobody, opt.signal,
-                               opt.signal_after_ms, opt.timeout_ms});
+                               opt.signal_after_ms, opt.timeout_ms, opt.stdout_to});
     r.state = read_bytes(path("state.vga"));
     return r;
   }
@@ -408,6 +410,18 @@ class Program {
       ::close(err_pipe[0]);
       ::close(out_pipe[1]);
       ::close(err_pipe[1]);
+      if (sp.stdout_to == "-") {
+        ::close(1);
+      } else if (sp.stdout_to == "|") {
+        int unread[2];
+        if (::pipe(unread) != 0 || ::dup2(unread[1], 1) < 0) ::_exit(126);
+        ::close(unread[0]);
+        ::close(unread[1]);
+      } else if (!sp.stdout_to.empty()) {
+        const int fd = ::open(sp.stdout_to.c_str(), O_WRONLY);
+        if (fd < 0 || ::dup2(fd, 1) < 0) ::_exit(126);
+        ::close(fd);
+      }
       if (sp.as_nobody && ::geteuid() == 0) {
         if (::setgid(65534) != 0 || ::setuid(65534) != 0) ::_exit(126);
       }

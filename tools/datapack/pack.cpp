@@ -1,6 +1,7 @@
 #include "pack.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <filesystem>
 #include <system_error>
@@ -9,6 +10,7 @@
 #include "fonts.h"
 #include "palette.h"
 #include "pictures.h"
+#include "replace_file.h"
 #include "roster.h"
 #include "sound.h"
 
@@ -51,15 +53,8 @@ bool write_pack(const std::string& dir, std::string& error) {
   }
   for (const PackFile& f : build_pack()) {
     std::string path = (std::filesystem::path(dir) / f.name).string();
-    std::FILE* out = std::fopen(path.c_str(), "wb");
-    if (!out) {
-      error = path + ": cannot be written";
-      return false;
-    }
-    bool ok = std::fwrite(f.bytes.data(), 1, f.bytes.size(), out) == f.bytes.size();
-    ok = (std::fclose(out) == 0) && ok;
-    if (!ok) {
-      error = path + ": write failed (disk full?)";
+    if (!common::replace_file(path, f.bytes.data(), f.bytes.size())) {
+      error = path + ": cannot be written: " + common::error_text(errno);
       return false;
     }
   }

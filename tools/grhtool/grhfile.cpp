@@ -117,7 +117,7 @@ bool write_grh(const std::string& path, const Grh& g, std::string& error) {
   std::vector<uint8_t> b = pack::grh_bytes(p);
   std::copy(g.reserved.begin(), g.reserved.end(), b.begin() + 4);
   if (common::replace_file(path, b.data(), b.size())) return true;
-  error = path + ": cannot write: " + std::strerror(errno);
+  error = path + ": cannot write: " + common::error_text(errno);
   return false;
 }
 
@@ -133,7 +133,7 @@ bool read_dir_pal(const std::string& dir, std::array<uint8_t, 768>& dac, bool& m
   std::FILE* f = emu::dos_fopen(path.c_str(), "rb");
   missing = f == nullptr && errno == ENOENT;
   if (f == nullptr) {
-    error = path + ": cannot open: " + std::strerror(errno);
+    error = path + ": cannot open: " + common::error_text(errno);
     return false;
   }
   std::vector<uint8_t> b;
@@ -147,7 +147,7 @@ bool write_png(const std::string& path, const pack::Pic& pic, const std::array<u
   common::dac_to_rgb8(dac.data(), rgb, 256);
   errno = 0;
   if (!common::png_write_indexed(path, pic.w, pic.h, pic.px.data(), rgb, 256, texts)) {
-    error = path + ": cannot write the PNG" + (errno ? std::string(": ") + std::strerror(errno) : std::string());
+    error = path + ": cannot write the PNG" + (errno ? std::string(": ") + common::error_text(errno) : std::string());
     return false;
   }
   return true;

@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <array>
 #include <cctype>
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -22,6 +23,7 @@
 #include "fonts.h"
 #include "grhfile.h"
 #include "png.h"
+#include "replace_file.h"
 
 namespace {
 
@@ -49,6 +51,14 @@ struct Command {
 int fail(const std::string& message) {
   std::fprintf(stderr, "grhtool: %s\n", message.c_str());
   return kFailed;
+}
+
+// What a command printed is its result (info, --help): output that could
+// not be written turns a success into a failure.
+int finish_output(int code) {
+  if (std::fflush(stdout) == 0 && std::ferror(stdout) == 0) return code;
+  std::fprintf(stderr, "grhtool: cannot write to standard output: %s\n", std::strerror(errno));
+  return code == 0 ? kFailed : code;
 }
 
 int usage_error(const char* command, const std::string& message) {
@@ -372,10 +382,11 @@ const Command kCommands[] = {
 }  // namespace
 
 int main(int argc, char** argv) {
+  common::open_standard_streams();
   if (argc < 2 || std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0 ||
       std::strcmp(argv[1], "help") == 0) {
     std::fputs(kTopHelp, argc < 2 ? stderr : stdout);
-    return argc < 2 ? kUsage : 0;
+    return argc < 2 ? kUsage : finish_output(0);
   }
   for (const Command& c : kCommands) {
     if (std::strcmp(argv[1], c.name) != 0) continue;
@@ -383,9 +394,9 @@ int main(int argc, char** argv) {
     for (const std::string& a : args)
       if (a == "--help" || a == "-h") {
         std::fputs(c.help, stdout);
-        return 0;
+        return finish_output(0);
       }
-    return c.run(args);
+    return finish_output(c.run(args));
   }
   std::fprintf(stderr, "grhtool: unknown command \"%s\"\n%s", argv[1], kTopHelp);
   return kUsage;

@@ -7,7 +7,8 @@
 // Exit codes: 0 printed; 1 the file cannot be read or is no state file; 2 a
 // state file without a hand-off (the run ended before it); 3 the contest
 // file cannot be read or does not go with the state file; 4 "data.dat"
-// missing or malformed; 64 bad command line.
+// missing or malformed; 5 the output could not be written; 64 bad command
+// line.
 
 #include <unistd.h>
 
@@ -21,6 +22,7 @@
 
 #include "frontend.h"
 #include "handoff_record.h"
+#include "replace_file.h"
 
 namespace {
 
@@ -52,7 +54,15 @@ void usage(std::FILE* to) {
                "  --data DIR          characters' names from DIR's \"data.dat\"\n\n"
                "Exit codes: 0 printed, 1 not a readable state file, 2 no hand-off in it,\n"
                "3 a contest file that cannot be read or does not go with the state file,\n"
-               "4 \"data.dat\" missing or malformed, 64 bad command line.\n");
+               "4 \"data.dat\" missing or malformed, 5 the output could not be written,\n"
+               "64 bad command line.\n");
+}
+
+// The output is the result: one that could not be written is a failure.
+int finish_output() {
+  if (std::fflush(stdout) == 0 && std::ferror(stdout) == 0) return 0;
+  std::fprintf(stderr, "fightfront-record: cannot write to standard output: %s\n", std::strerror(errno));
+  return 5;
 }
 
 // -1 to go on, else the exit code.
@@ -61,7 +71,7 @@ int parse_args(int argc, char** argv, Args& args) {
     const std::string arg = argv[i];
     if (arg == "--help" || arg == "-h") {
       usage(stdout);
-      return 0;
+      return finish_output();
     }
     if (arg == "--text") {
       args.text = true;
@@ -115,14 +125,42 @@ const char* name_of(int character) {
 }
 
 // ---- JSON ------------------------------------------------------------------------
-// A JSON string; bytes above 127 are taken as Latin-1 characters.
+// Bytes of the well-formed UTF-8 sequence at `p` (1 to 4), or 0 when none
+// starts there: no overlong form, no surrogate, nothing beyond U+10FFFF.
+int utf8_sequence(const unsigned char* p) {
+  const unsigned char c = p[0];
+  auto follows = [&](int i, unsigned char low = 0x80, unsigned char high = 0xBF) {
+    return p[i] >= low && p[i] <= high;
+  };
+  if (c < 0x80) return 1;
+  if (c >= 0xC2 && c <= 0xDF) return follows(1) ? 2 : 0;
+  if (c == 0xE0) return follows(1, 0xA0) && follows(2) ? 3 : 0;
+  if (c == 0xED) return follows(1, 0x80, 0x9F) && follows(2) ? 3 : 0;
+  if (c >= 0xE1 && c <= 0xEF) return follows(1) && follows(2) ? 3 : 0;
+  if (c == 0xF0) return follows(1, 0x90) && follows(2) && follows(3) ? 4 : 0;
+  if (c >= 0xF1 && c <= 0xF3) return follows(1) && follows(2) && follows(3) ? 4 : 0;
+  if (c == 0xF4) return follows(1, 0x80, 0x8F) && follows(2) && follows(3) ? 4 : 0;
+  return 0;
+}
+
+// A JSON string, valid UTF-8 whatever bytes `text` holds: a byte that
+// starts no well-formed UTF-8 sequence becomes U+FFFD.
 void print_string(const char* text) {
   std::putchar('"');
-  for (const char* p = text; *p != '\0'; ++p) {
-    const auto c = static_cast<unsigned char>(*p);
-    if (c == '"' || c == '\\') std::printf("\\%c", c);
-    else if (c < 32 || c > 126) std::printf("\\u%04x", c);
-    else std::putchar(c);
+  const auto* p = reinterpret_cast<const unsigned char*>(text);
+  while (*p != '\0') {
+    const int n = utf8_sequence(p);  // a NUL ends any sequence early, so no read goes past the text
+    if (n == 0) {
+      std::fputs("\\ufffd", stdout);
+      ++p;
+    } else if (*p == '"' || *p == '\\') {
+      std::printf("\\%c", *p++);
+    } else if (*p < 32 || *p == 0x7F) {
+      std::printf("\\u%04x", *p++);
+    } else {
+      std::fwrite(p, 1, static_cast<size_t>(n), stdout);
+      p += n;
+    }
   }
   std::putchar('"');
 }
@@ -228,6 +266,7 @@ void print_text(const HandOffRecord& r, const ContestBoard* board) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  common::open_standard_streams();
   Args args;
   const int rc = parse_args(argc, argv, args);
   if (rc >= 0) return rc;
@@ -279,9 +318,9 @@ int main(int argc, char** argv) {
       print_string(args.state.c_str());
       std::printf(",\n  \"hand_off\": \"quit\",\n  \"quit\": true\n}\n");
     }
-    return 0;
+    return finish_output();
   }
   if (args.text) print_text(r, with_board ? &board : nullptr);
   else print_json(args.state, r, with_board ? &board : nullptr, args.contest);
-  return 0;
+  return finish_output();
 }

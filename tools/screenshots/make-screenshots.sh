@@ -34,19 +34,23 @@ out=$(cd "$out" && pwd)
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
-# Runs one session in the work folder, where its results go: $1 script name,
-# $2 exit code wanted; the script on stdin. Snapshot names in the script are
-# written into the output folder.
+# Runs one session in a folder of its own, where its results and a script's
+# snapshots (relative to the current directory) go: $1 script name, $2 exit
+# code wanted; the script on stdin. The snapshots then go into the output
+# folder.
 session() {
-  sed "s|snap |snap $out/|" >"$work/$1.txt"
-  local rc=0
-  (cd "$work" && "$fightfront" --data "$data" --video headless --no-sound --seed 1995 --input "$work/$1.txt" \
-    --state "$work/$1.vga" --max-ticks 5000 2>"$work/$1.err") || rc=$?
+  cat >"$work/$1.txt"
+  local game=$work/game rc=0
+  rm -rf "$game"
+  mkdir "$game"
+  (cd "$game" && "$fightfront" --data "$data" --video headless --no-sound --seed 1995 --input "$work/$1.txt" \
+    --state "$work/$1.vga" --max-ticks 5000) 2>"$work/$1.err" || rc=$?
   if [ "$rc" -ne "$2" ]; then
     echo "make-screenshots: session $1 ended with exit code $rc:" >&2
     cat "$work/$1.err" >&2
     exit 1
   fi
+  for shot in $(sed -n 's/.*snap \([^ #]*\).*/\1/p' "$work/$1.txt"); do mv "$game/$shot" "$out/"; done
 }
 
 # Single play of four: the menu, the fighter count, two players choosing
