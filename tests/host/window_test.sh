@@ -70,7 +70,7 @@ wid=$(timeout 10 xdotool search --sync --name '^fightfront$' | head -n1)
 xdotool windowfocus --sync "$wid" || fail "cannot focus the window"
 
 # The picture: 640 x 480 at --scale 2; integer scale 2 centred in 700 x 500;
-# scaled down, still 4:3, in 300 x 200.
+# a window made 300 x 200 goes back to its least size, 320 x 240.
 #   check_picture WINDOW_W WINDOW_H  PICTURE_X PICTURE_Y PICTURE_W PICTURE_H
 check_picture() {
   xdotool windowsize "$wid" "$1" "$2" || fail "cannot resize"
@@ -82,7 +82,7 @@ check_picture() {
 }
 check_picture 640 480 0 0 640 480
 check_picture 700 500 30 10 640 480
-check_picture 300 200 17 0 266 200
+check_picture 300 200 0 0 320 240
 
 # Waits until the log holds $1 lines.
 wait_lines() {
