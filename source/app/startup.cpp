@@ -13,6 +13,7 @@
 #include "machine.h"
 #include "record.h"
 #include "script.h"
+#include "settings.h"
 
 namespace app {
 
@@ -36,6 +37,7 @@ host::HostConfig host_config(const Options& opt) {
                                                          : host::HostConfig::Video::Default;
   config.scale = opt.scale;
   config.fullscreen = opt.fullscreen;
+  add_host_settings(config);
   return config;
 }
 

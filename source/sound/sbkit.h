@@ -19,6 +19,9 @@ void SBConfigure(bool enabled, bool clocked);
 // opener it uses for every data file (names matched whatever their case).
 void SBFileOpener(std::FILE* (*opener)(const char* name, const char* mode));
 void SBAdvanceTicks(int32_t ticks);
+// The output volume in per cent (0..100, default 100), applied to the
+// samples after the kit has mixed them.
+void SBOutputVolume(int percent);
 
 int SBSetUp();  // non-zero when output could be prepared
 // Whole file into signed samples (unsigned minus 128); null when the file is

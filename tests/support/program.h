@@ -315,6 +315,7 @@ struct RunOptions {
   int signal = 0;                  // sent to the program `signal_after_ms` after its start
   int signal_after_ms = 0;
   int timeout_ms = 30000;          // then it is killed
+  std::vector<std::string> env;    // NAME=VALUE set for the program
 };
 
 struct SpawnOptions {
@@ -322,6 +323,7 @@ struct SpawnOptions {
   int signal = 0;
   int signal_after_ms = 0;
   int timeout_ms = 30000;
+  std::vector<std::string> env;
 };
 
 struct RunResult {
@@ -369,7 +371,7 @@ class Program {
       ::chmod(dir().c_str(), 0777);
       if (!opt.script.empty()) ::chmod(path("input.txt").c_str(), 0644);
     }
-    RunResult r = spawn(args, {opt.as_nobody, opt.signal, opt.signal_after_ms, opt.timeout_ms});
+    RunResult r = spawn(args, {opt.as_nobody, opt.signal, opt.signal_after_ms, opt.timeout_ms, opt.env});
     r.state = read_bytes(path("state.vga"));
     return r;
   }
@@ -390,6 +392,12 @@ class Program {
       ::close(err_pipe[1]);
       if (sp.as_nobody && ::geteuid() == 0) {
         if (::setgid(65534) != 0 || ::setuid(65534) != 0) ::_exit(126);
+      }
+      // Never the settings of the user who runs the tests.
+      ::setenv("XDG_CONFIG_HOME", "/nonexistent/fightfront-tests", 1);
+      for (const std::string& e : sp.env) {
+        const size_t eq = e.find('=');
+        if (eq != std::string::npos) ::setenv(e.substr(0, eq).c_str(), e.substr(eq + 1).c_str(), 1);
       }
       std::vector<char*> argv;
       for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
