@@ -1,11 +1,14 @@
-// What the window test needs from the X server beyond xdotool:
+// What the window tests need from the X server beyond xdotool:
 //   window_x11 close WINDOW_ID       ask the window to close as a window
 //                                    manager does (WM_DELETE_WINDOW);
 //                                    xdotool's windowclose destroys it
 //   window_x11 grab WINDOW_ID FILE   the window's pixels as a binary PPM
-// The X library is loaded at run time, as SDL itself loads it.
+//   window_x11 cursor                "shown" or "hidden": whether the
+//                                    pointer's cursor has a visible pixel
+// The X libraries are loaded at run time, as SDL itself loads them.
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
+#include <X11/extensions/Xfixes.h>
 #include <dlfcn.h>
 
 #include <cstdio>
@@ -37,8 +40,9 @@ unsigned char channel(unsigned long pixel, unsigned long mask) {
 int main(int argc, char** argv) {
   const bool close = argc == 3 && std::strcmp(argv[1], "close") == 0;
   const bool grab = argc == 4 && std::strcmp(argv[1], "grab") == 0;
-  if (!close && !grab) {
-    std::fprintf(stderr, "usage: window_x11 close WINDOW_ID | grab WINDOW_ID FILE\n");
+  const bool cursor = argc == 2 && std::strcmp(argv[1], "cursor") == 0;
+  if (!close && !grab && !cursor) {
+    std::fprintf(stderr, "usage: window_x11 close WINDOW_ID | grab WINDOW_ID FILE | cursor\n");
     return 2;
   }
   void* x11 = dlopen("libX11.so.6", RTLD_NOW);
@@ -54,8 +58,29 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "window_x11: cannot open the display\n");
     return 1;
   }
-  const Window window = static_cast<Window>(std::strtoul(argv[2], nullptr, 0));
   int rc = 0;
+  if (cursor) {
+    void* xfixes = dlopen("libXfixes.so.3", RTLD_NOW);
+    if (xfixes == nullptr) {
+      std::fprintf(stderr, "window_x11: %s\n", dlerror());
+      return 1;
+    }
+    auto get_cursor = symbol<XFixesCursorImage* (*)(Display*)>(xfixes, "XFixesGetCursorImage");
+    auto free = symbol<int (*)(void*)>(x11, "XFree");
+    XFixesCursorImage* image = get_cursor(display);
+    if (image == nullptr) {
+      std::fprintf(stderr, "window_x11: no cursor image\n");
+      rc = 1;
+    } else {
+      bool visible = false;
+      for (int i = 0; i < image->width * image->height; ++i) visible = visible || (image->pixels[i] >> 24) != 0;
+      std::printf("%s\n", visible ? "shown" : "hidden");
+      free(image);
+    }
+    close_display(display);
+    return rc;
+  }
+  const Window window = static_cast<Window>(std::strtoul(argv[2], nullptr, 0));
   if (close) {
     auto intern_atom = symbol<Atom (*)(Display*, const char*, Bool)>(x11, "XInternAtom");
     auto send_event = symbol<Status (*)(Display*, Window, Bool, long, XEvent*)>(x11, "XSendEvent");
