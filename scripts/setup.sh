@@ -2,7 +2,7 @@
 # Installs what building and testing fightfront needs, if it is missing.
 # Debian 12: apt-get as root, sudo otherwise.
 set -eu
-packages="cmake g++ make pkg-config libsdl2-dev libpng-dev libgtest-dev libbenchmark-dev xvfb xdotool xauth"
+packages="cmake g++ make pkg-config libsdl2-dev libpng-dev libtomlplusplus-dev libgtest-dev libbenchmark-dev xvfb xdotool xauth x11-utils openbox"
 missing=""
 for p in $packages; do
   if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then

@@ -56,61 +56,105 @@ bool ShownDisplay::same(const uint8_t* screen, const uint8_t* dac) const {
   return known_ && std::memcmp(screen, screen_, sizeof screen_) == 0 && std::memcmp(dac, dac_, sizeof dac_) == 0;
 }
 
-void ShownDisplay::find_colour_boxes() {
-  for (Region& box : colour_box_) box = Region{kScreenW, kScreenH, 0, 0};
+void ShownDisplay::find_tile_colours() {
+  std::memset(tile_colours_, 0, sizeof tile_colours_);
   for (int y = 0; y < kScreenH; ++y) {
     const uint8_t* row = screen_ + y * kScreenW;
     for (int x = 0; x < kScreenW; ++x) {
-      Region& box = colour_box_[row[x]];
-      box.x0 = std::min(box.x0, x);
-      box.x1 = std::max(box.x1, x + 1);
-      box.y0 = std::min(box.y0, y);
-      box.y1 = y + 1;
+      uint64_t* set = tile_colours_[(y / kTileH) * kTilesX + x / kTileW];
+      set[row[x] >> 6] |= uint64_t{1} << (row[x] & 63);
     }
   }
-  boxes_valid_ = true;
+  tile_colours_valid_ = true;
 }
 
-Region ShownDisplay::take(const uint8_t* screen, const uint8_t* dac) {
+// The changed tiles as rectangles: runs of tiles along a row, a run
+// carried down while the rows below have the very same run; or, with
+// `one_per_row`, one run from the first changed tile of a row to its last.
+Changes ShownDisplay::join_tiles(bool one_per_row) {
+  Changes c;
+  c.parts = parts_;
+  c.bounds = Region{kScreenW, kScreenH, 0, 0};
+  // The part whose run starts at each tile column and reached the row above.
+  int open[kTilesX], next[kTilesX];
+  std::fill(open, open + kTilesX, -1);
+  for (int ty = 0; ty < kTilesY; ++ty) {
+    std::fill(next, next + kTilesX, -1);
+    const bool* row = tile_changed_ + ty * kTilesX;
+    for (int tx = 0; tx < kTilesX;) {
+      if (!row[tx]) {
+        ++tx;
+        continue;
+      }
+      int end = tx + 1;
+      if (one_per_row) {
+        for (int k = tx + 1; k < kTilesX; ++k)
+          if (row[k]) end = k + 1;
+      } else {
+        while (end < kTilesX && row[end]) ++end;
+      }
+      const Region run{tx * kTileW, ty * kTileH, end * kTileW, (ty + 1) * kTileH};
+      const int above = open[tx];
+      if (above >= 0 && parts_[above].x1 == run.x1) {
+        parts_[above].y1 = run.y1;
+        next[tx] = above;
+      } else {
+        parts_[c.count] = run;
+        next[tx] = c.count++;
+      }
+      c.bounds = merge(c.bounds, run);
+      tx = end;
+    }
+    std::copy(next, next + kTilesX, open);
+  }
+  if (c.count == 0) c.bounds = Region{};
+  return c;
+}
+
+Changes ShownDisplay::take(const uint8_t* screen, const uint8_t* dac) {
   if (!known_) {
     std::memcpy(screen_, screen, sizeof screen_);
     std::memcpy(dac_, dac, sizeof dac_);
     known_ = true;
-    boxes_valid_ = false;
-    return kWholeDisplay;
+    tile_colours_valid_ = false;
+    parts_[0] = kWholeDisplay;
+    return Changes{parts_, 1, kWholeDisplay};
   }
-  bool colour_changed[256];
+  uint64_t colour_changed[4] = {};
   bool any_colour = false;
-  for (int c = 0; c < 256; ++c) {
-    colour_changed[c] = std::memcmp(dac + 3 * c, dac_ + 3 * c, 3) != 0;
-    any_colour = any_colour || colour_changed[c];
-  }
+  for (int c = 0; c < 256; ++c)
+    if (std::memcmp(dac + 3 * c, dac_ + 3 * c, 3) != 0) {
+      colour_changed[c >> 6] |= uint64_t{1} << (c & 63);
+      any_colour = true;
+    }
   std::memcpy(dac_, dac, sizeof dac_);
 
-  Region changed;
-  if (std::memcmp(screen, screen_, sizeof screen_) == 0) {
-    if (!any_colour) return changed;
-    if (!boxes_valid_) find_colour_boxes();
-    for (int c = 0; c < 256; ++c)
-      if (colour_changed[c]) changed = merge(changed, colour_box_[c]);
-    return changed;
+  std::memset(tile_changed_, 0, sizeof tile_changed_);
+  bool any_tile = false;
+  if (std::memcmp(screen, screen_, sizeof screen_) != 0) {
+    for (int y = 0; y < kScreenH; ++y) {
+      const uint8_t* now = screen + y * kScreenW;
+      const uint8_t* before = screen_ + y * kScreenW;
+      if (std::memcmp(now, before, kScreenW) == 0) continue;
+      for (int tx = 0; tx < kTilesX; ++tx)
+        if (std::memcmp(now + tx * kTileW, before + tx * kTileW, kTileW) != 0)
+          any_tile = tile_changed_[(y / kTileH) * kTilesX + tx] = true;
+    }
+    std::memcpy(screen_, screen, sizeof screen_);
+    tile_colours_valid_ = false;
   }
-  for (int y = 0; y < kScreenH; ++y) {
-    const uint8_t* now = screen + y * kScreenW;
-    const uint8_t* before = screen_ + y * kScreenW;
-    const bool row_same = std::memcmp(now, before, kScreenW) == 0;
-    if (row_same && !any_colour) continue;
-    int first = kScreenW, last = -1;
-    for (int x = 0; x < kScreenW; ++x)
-      if (now[x] != before[x] || colour_changed[now[x]]) {
-        first = std::min(first, x);
-        last = x;
-      }
-    if (last >= 0) changed = merge(changed, Region{first, y, last + 1, y + 1});
+  if (any_colour) {
+    if (!tile_colours_valid_) find_tile_colours();
+    for (int t = 0; t < kTilesX * kTilesY; ++t) {
+      const uint64_t* used = tile_colours_[t];
+      if ((used[0] & colour_changed[0]) | (used[1] & colour_changed[1]) | (used[2] & colour_changed[2]) |
+          (used[3] & colour_changed[3]))
+        any_tile = tile_changed_[t] = true;
+    }
   }
-  std::memcpy(screen_, screen, sizeof screen_);
-  boxes_valid_ = false;
-  return changed;
+  if (!any_tile) return Changes{parts_, 0, Region{}};
+  const Changes c = join_tiles(false);
+  return c.count <= kMaxParts ? c : join_tiles(true);
 }
 
 // ---- Scaled drawing --------------------------------------------------------------------

@@ -35,33 +35,54 @@ struct Region {
   int x1 = 0;
   int y1 = 0;
   bool empty() const { return x0 >= x1 || y0 >= y1; }
+  bool operator==(const Region&) const = default;
 };
 inline constexpr Region kWholeDisplay{0, 0, 320, 200};
 
-// The display as last shown, to tell which part of a new one differs: a
+// The display as last shown, to tell which parts of a new one differ: a
 // pixel differs when its colour number changed or the DAC entry it uses
-// did. The smallest region holding every pixel that differs.
+// did. The parts are tiles of 8 x 4 pixels, joined into rectangles: a
+// colour cycle over a logo's outline changes a few pixels spread over a
+// large box, and the tiles that hold them are about half of that box.
+inline constexpr int kTileW = 8;
+inline constexpr int kTileH = 4;
+inline constexpr int kTilesX = 320 / kTileW;
+inline constexpr int kTilesY = 200 / kTileH;
+// More rectangles than this cost the window system more than the pixels
+// they spare; then each row of tiles gives one.
+inline constexpr int kMaxParts = 64;
+
+struct Changes {
+  const Region* parts = nullptr;  // no two overlap
+  int count = 0;
+  Region bounds;  // the smallest region holding them all
+  bool empty() const { return count == 0; }
+};
+
 class ShownDisplay {
  public:
   // Takes screen (64,000 bytes) and dac (768) as the display shown now and
-  // returns the region that differs from the one shown before; the whole
-  // display after forget().
-  Region take(const uint8_t* screen, const uint8_t* dac);
+  // returns the parts that differ from the one shown before; the whole
+  // display after forget(). The parts stay valid until the next take.
+  Changes take(const uint8_t* screen, const uint8_t* dac);
   // Nothing is known to be shown (a new or exposed window).
   void forget() { known_ = false; }
   bool same(const uint8_t* screen, const uint8_t* dac) const;
   const uint8_t* screen() const { return screen_; }
 
  private:
-  void find_colour_boxes();
+  void find_tile_colours();
+  Changes join_tiles(bool one_per_row);
 
   bool known_ = false;
   uint8_t screen_[64000] = {};
   uint8_t dac_[768] = {};
-  // For each colour number, the region of the shown screen that uses it;
-  // valid while the screen bytes stay the same.
-  Region colour_box_[256];
-  bool boxes_valid_ = false;
+  // For each tile, the colour numbers its pixels use (256 bits); valid
+  // while the screen bytes stay the same.
+  uint64_t tile_colours_[kTilesX * kTilesY][4] = {};
+  bool tile_colours_valid_ = false;
+  bool tile_changed_[kTilesX * kTilesY] = {};
+  Region parts_[kTilesX * kTilesY];
 };
 
 // A buffer of w x h pixels of 2, 3 or 4 bytes, `pitch` bytes a row.

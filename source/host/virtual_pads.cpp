@@ -119,7 +119,7 @@ bool virtual_pads_load(const std::string& path, std::string& error) {
       error = where + "pad number '" + pad_word + "' is not 1 to 8";
       return false;
     }
-    if (line.kind == Line::Kind::Attach) {
+    if (first == "attach") {
       std::getline(words >> std::ws, line.name);
       if (line.name.empty()) line.name = "Virtual pad " + pad_word;
     } else if (first != "detach") {

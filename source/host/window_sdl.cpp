@@ -53,7 +53,8 @@ bool cursor_hidden_ = false;
 // What the window shows now, to tell what changed.
 ShownDisplay shown_;
 uint8_t shown_mode_ = 0;
-bool must_redraw_ = true;  // new surface, resize, expose: redraw all
+bool must_redraw_ = true;   // a new surface or a new size: redraw all
+bool must_repush_ = false;  // exposed: hand all of the surface to the window again
 bool present_pending_ = false;
 uint64_t last_present_ms_ = 0;
 uint64_t last_pump_ms_ = 0;
@@ -116,11 +117,13 @@ void present(uint64_t now) {
     full = true;
   }
   must_redraw_ = false;
+  const bool whole = full || must_repush_;
+  must_repush_ = false;
   const uint8_t mode = emu::video_mode();
   shown_mode_ = mode;
   if (full) shown_.forget();
-  const Region changed = shown_.take(display_screen(mode), display_dac(mode));
-  if (changed.empty()) return;
+  const Changes changed = shown_.take(display_screen(mode), display_dac(mode));
+  if (changed.empty() && !whole) return;
 
   uint8_t rgb8[768];
   common::dac_to_rgb8(display_dac(mode), rgb8, 256);
@@ -130,23 +133,30 @@ void present(uint64_t now) {
   if (full) SDL_FillRect(s, nullptr, SDL_MapRGB(s->format, 0, 0, 0));
   if (SDL_MUSTLOCK(s)) SDL_LockSurface(s);
   const PixelBuffer buffer{static_cast<uint8_t*>(s->pixels), s->pitch, s->w, s->h, s->format->BytesPerPixel};
-  scaler_.draw(buffer, shown_.screen(), colour, changed);
+  SDL_Rect rects[kMaxParts];
+  int n = 0;
+  uint64_t pixels = 0;
+  for (int i = 0; i < changed.count; ++i) {
+    scaler_.draw(buffer, shown_.screen(), colour, changed.parts[i]);
+    const PictureRect part = scaler_.rect_of(changed.parts[i]);
+    if (part.w <= 0 || part.h <= 0 || n == kMaxParts) continue;
+    rects[n++] = SDL_Rect{part.x, part.y, part.w, part.h};
+    pixels += static_cast<uint64_t>(part.w) * static_cast<uint64_t>(part.h);
+  }
   if (SDL_MUSTLOCK(s)) SDL_UnlockSurface(s);
-  const PictureRect part = scaler_.rect_of(changed);
-  if (full) {
+  if (whole || n == kMaxParts) {
     SDL_UpdateWindowSurface(window_);
     present_pixels_ += static_cast<uint64_t>(s->w) * static_cast<uint64_t>(s->h);
-  } else if (part.w > 0 && part.h > 0) {
-    const SDL_Rect r{part.x, part.y, part.w, part.h};
-    SDL_UpdateWindowSurfaceRects(window_, &r, 1);
-    present_pixels_ += static_cast<uint64_t>(part.w) * static_cast<uint64_t>(part.h);
+  } else if (n > 0) {
+    SDL_UpdateWindowSurfaceRects(window_, rects, n);
+    present_pixels_ += pixels;
   }
   ++presents_;
 }
 
 // Presents a change now, or marks it for when the rate allows.
 void present_if_changed(uint64_t now) {
-  if (!must_redraw_ && !present_pending_ && !display_changed()) return;
+  if (!must_redraw_ && !must_repush_ && !present_pending_ && !display_changed()) return;
   if (now - last_present_ms_ >= kMinPresentMs)
     present(now);
   else
@@ -415,16 +425,19 @@ void handle_event(const SDL_Event& e, uint64_t now) {
         case SDL_WINDOWEVENT_CLOSE:
           emu::request_quit();
           break;
-        case SDL_WINDOWEVENT_SIZE_CHANGED:
+        case SDL_WINDOWEVENT_SIZE_CHANGED: {
           keep_minimum_size(e.window.data1, e.window.data2);
-          must_redraw_ = true;
+          // A size other than the surface's: a new surface comes. (The
+          // window's own resizing, for full screen, has made it already.)
+          const double r = pixel_ratio();
+          if (std::lround(e.window.data1 * r) != surface_w_ || std::lround(e.window.data2 * r) != surface_h_)
+            must_redraw_ = true;
           break;
-        case SDL_WINDOWEVENT_RESIZED:
+        }
         case SDL_WINDOWEVENT_EXPOSED:
         case SDL_WINDOWEVENT_SHOWN:
         case SDL_WINDOWEVENT_RESTORED:
-        case SDL_WINDOWEVENT_MAXIMIZED:
-          must_redraw_ = true;
+          must_repush_ = true;
           break;
         default:
           break;
@@ -483,15 +496,26 @@ void handle_event(const SDL_Event& e, uint64_t now) {
   }
 }
 
-void pump_events(uint64_t now) {
-  if (pads_up_) {
-    if (virtual_pads_ && virtual_next_ != UINT64_MAX && now >= opened_ms_ + virtual_next_)
-      virtual_next_ = virtual_pads_run(now - opened_ms_);
-    SDL_GameControllerUpdate();
-  }
+// The pads' state now, as events in SDL's queue.
+void update_pads(uint64_t now) {
+  if (!pads_up_) return;
+  if (virtual_pads_ && virtual_next_ != UINT64_MAX && now >= opened_ms_ + virtual_next_)
+    virtual_next_ = virtual_pads_run(now - opened_ms_);
+  SDL_GameControllerUpdate();
+}
+
+// Handles what waits in SDL's queue without asking the window system again
+// (SDL_PollEvent would, once per event).
+void drain_events(uint64_t now) {
   SDL_Event e;
-  while (SDL_PollEvent(&e) != 0) handle_event(e, now);
+  while (SDL_PeepEvents(&e, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0) handle_event(e, now);
   send_pad_repeats(now);
+}
+
+void pump_events(uint64_t now) {
+  update_pads(now);
+  SDL_PumpEvents();
+  drain_events(now);
 }
 
 // Milliseconds until the pads next need the host (a repeat, a scripted
@@ -623,6 +647,7 @@ bool window_open(const HostConfig& config, std::string& why) {
   surface_ = nullptr;
   surface_w_ = surface_h_ = 0;
   must_redraw_ = true;
+  must_repush_ = false;
   present_pending_ = false;
   const uint64_t now = SDL_GetTicks64();
   present(now);
@@ -633,12 +658,17 @@ bool window_open(const HostConfig& config, std::string& why) {
 
 void window_service(uint32_t wait_ms) {
   uint64_t now = SDL_GetTicks64();
-  if (wait_ms == 0 && now - last_pump_ms_ < kMinPumpMs) {
-    if (present_pending_ && now - last_present_ms_ >= kMinPresentMs) present(now);
+  if (wait_ms == 0) {
+    if (now - last_pump_ms_ < kMinPumpMs) {
+      if (present_pending_ && now - last_present_ms_ >= kMinPresentMs) present(now);
+      return;
+    }
+    last_pump_ms_ = now;
+    pump_events(now);
+    present_if_changed(now);
     return;
   }
-  last_pump_ms_ = now;
-  pump_events(now);
+  // A wait: SDL's wait asks the window system for events before it sleeps.
   present_if_changed(now);
   const uint64_t deadline = now + wait_ms;
   while (!emu::quit_requested() && !signal_pending()) {
@@ -654,8 +684,9 @@ void window_service(uint32_t wait_ms) {
     // Pads are read at the end of every wait, so that a press made during
     // it is seen before the clock moves on.
     now = SDL_GetTicks64();
-    pump_events(now);
-    if (must_redraw_) present_if_changed(now);  // exposed or resized meanwhile
+    update_pads(now);
+    drain_events(now);
+    if (must_redraw_ || must_repush_) present_if_changed(now);  // exposed or resized meanwhile
     last_pump_ms_ = now;
   }
 }

@@ -5,11 +5,19 @@
 
 #include <algorithm>
 #include <cstring>
+#include <ostream>
 #include <random>
 #include <vector>
 
 #include "host_internal.h"
 #include "picture.h"
+
+namespace host::internal {
+// How a region shows in a failure.
+std::ostream& operator<<(std::ostream& out, const Region& r) {
+  return out << "(" << r.x0 << "," << r.y0 << ")-(" << r.x1 << "," << r.y1 << ")";
+}
+}  // namespace host::internal
 
 namespace {
 
@@ -154,8 +162,10 @@ TEST(PartialPresent, DrawingWhatChangedEqualsAWholeRedraw) {
     Buffer partial(size.w, size.h, size.bytes), whole(size.w, size.h, size.bytes);
     uint32_t colour[256];
     int partial_steps = 0;
-    for (int step = 0; step < 60; ++step) {
-      const int kind = step == 0 ? 3 : step % 4;  // 0 nothing, 1 pixels, 2 colours, 3 both
+    for (int step = 0; step < 80; ++step) {
+      // 0 nothing, 1 a patch of pixels, 2 colours, 3 both, 4 pixels strewn
+      // over the screen (more runs of tiles than rectangles are made of).
+      const int kind = step == 0 ? 3 : step % 5;
       if (kind & 1) {
         const int x0 = int(rng() % 320), y0 = int(rng() % 200);
         const int w = 1 + int(rng() % 40), h = 1 + int(rng() % 30);
@@ -166,49 +176,75 @@ TEST(PartialPresent, DrawingWhatChangedEqualsAWholeRedraw) {
       if (kind & 2) {
         for (int n = 0; n < 3; ++n) dac[3 * (10 + rng() % 40) + rng() % 3] = static_cast<uint8_t>(rng() % 64);
       }
-      const host::internal::Region changed = shown.take(screen.data(), dac.data());
+      if (kind == 4) {
+        for (int n = 0; n < 300; ++n) screen[rng() % 64000] = static_cast<uint8_t>(10 + rng() % 40);
+      }
+      const host::internal::Changes changed = shown.take(screen.data(), dac.data());
       if (kind == 0 && step > 0) {
         EXPECT_TRUE(changed.empty());
       }
+      EXPECT_LE(changed.count, host::internal::kMaxParts);
       colours_of(dac.data(), colour);
-      scaler.draw(partial.view(), shown.screen(), colour, changed);
+      int64_t area = 0;
+      for (int i = 0; i < changed.count; ++i) {
+        scaler.draw(partial.view(), shown.screen(), colour, changed.parts[i]);
+        const PictureRect part = scaler.rect_of(changed.parts[i]);
+        area += int64_t{part.w} * part.h;
+      }
       std::fill(whole.pixels.begin(), whole.pixels.end(), 0);
       scaler.draw(whole.view(), screen.data(), colour, host::internal::kWholeDisplay);
       ASSERT_TRUE(partial.pixels == whole.pixels) << size.w << "x" << size.h << " step " << step;
       // Taken again, the same display: nothing changed, nothing to draw.
       EXPECT_TRUE(shown.take(screen.data(), dac.data()).empty());
-      const PictureRect part = scaler.rect_of(changed);
-      partial_steps += part.w > 0 && int64_t{part.w} * part.h < int64_t{scaler.rect().w} * scaler.rect().h;
+      partial_steps += area > 0 && area < int64_t{scaler.rect().w} * scaler.rect().h;
     }
-    EXPECT_GT(partial_steps, 20) << "the changes should mostly be parts of the picture";
+    EXPECT_GT(partial_steps, 30) << "the changes should mostly be parts of the picture";
   }
 }
 
-TEST(PartialPresent, ChangedRegionIsTheSmallestHoldingEveryChange) {
+// The parts as regions, in order.
+std::vector<host::internal::Region> parts_of(const host::internal::Changes& c) {
+  return {c.parts, c.parts + c.count};
+}
+
+TEST(PartialPresent, TheTilesThatHoldAChangeJoinedIntoRectangles) {
+  using host::internal::Region;
   std::vector<uint8_t> screen(64000, 1), dac(768, 0);
-  screen[size_t(50 * 320 + 100)] = 7;  // colour 7 at (100, 50) and (219, 137)
-  screen[size_t(137 * 320 + 219)] = 7;
+  const auto at = [&screen](int x, int y) -> uint8_t& { return screen[size_t(y * 320 + x)]; };
+  at(100, 50) = at(219, 137) = at(150, 90) = 7;  // colour 7 strewn, as on a logo's outline
   host::internal::ShownDisplay shown;
-  const host::internal::Region all = shown.take(screen.data(), dac.data());
-  EXPECT_EQ(all.x0, 0);
-  EXPECT_EQ(all.x1, 320);
-  dac[3 * 7 + 1] = 30;  // only colour 7 changes
-  host::internal::Region r = shown.take(screen.data(), dac.data());
-  EXPECT_EQ(r.x0, 100);
-  EXPECT_EQ(r.y0, 50);
-  EXPECT_EQ(r.x1, 220);
-  EXPECT_EQ(r.y1, 138);
-  screen[size_t(3 * 320 + 5)] = 2;  // a pixel and a colour at once
-  dac[3 * 9] = 1;                   // colour 9, used nowhere
-  r = shown.take(screen.data(), dac.data());
-  EXPECT_EQ(r.x0, 5);
-  EXPECT_EQ(r.y0, 3);
-  EXPECT_EQ(r.x1, 6);
-  EXPECT_EQ(r.y1, 4);
+  EXPECT_EQ(parts_of(shown.take(screen.data(), dac.data())), std::vector<Region>{host::internal::kWholeDisplay});
+
+  dac[3 * 7 + 1] = 30;  // only colour 7 changes: its three tiles
+  host::internal::Changes c = shown.take(screen.data(), dac.data());
+  EXPECT_EQ(parts_of(c), (std::vector<Region>{{96, 48, 104, 52}, {144, 88, 152, 92}, {216, 136, 224, 140}}));
+  EXPECT_EQ(c.bounds, (Region{96, 48, 224, 140}));
+
+  dac[3 * 9] = 1;  // colour 9, used nowhere
+  EXPECT_TRUE(shown.take(screen.data(), dac.data()).empty());
+
+  // A block of tiles, and an L: a run carried down while the rows below
+  // have the same run.
+  for (int y = 4; y < 16; ++y)
+    for (int x = 16; x < 48; ++x) at(x, y) = 2;
+  for (int x = 200; x < 232; ++x) at(x, 100) = 3;
+  for (int x = 200; x < 216; ++x) at(x, 104) = 3;
+  c = shown.take(screen.data(), dac.data());
+  EXPECT_EQ(parts_of(c), (std::vector<Region>{{16, 4, 48, 16}, {200, 100, 232, 104}, {200, 104, 216, 108}}));
+
+  // Tiles strewn like a chessboard: more runs than rectangles are made of,
+  // so each row of tiles gives one, from its first changed tile to its last.
+  for (int ty = 10; ty < 30; ++ty)
+    for (int tx = ty % 2; tx < 40; tx += 2) at(tx * 8 + 3, ty * 4 + 1) = 4;
+  c = shown.take(screen.data(), dac.data());
+  ASSERT_EQ(c.count, 20);
+  for (int i = 0; i < 20; ++i) {
+    const int ty = 10 + i;
+    EXPECT_EQ(c.parts[i], (Region{(ty % 2) * 8, ty * 4, ty % 2 == 0 ? 312 : 320, ty * 4 + 4})) << i;
+  }
+
   shown.forget();
-  r = shown.take(screen.data(), dac.data());
-  EXPECT_EQ(r.x1 - r.x0, 320);
-  EXPECT_EQ(r.y1 - r.y0, 200);
+  EXPECT_EQ(parts_of(shown.take(screen.data(), dac.data())), std::vector<Region>{host::internal::kWholeDisplay});
 }
 
 }  // namespace

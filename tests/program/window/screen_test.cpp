@@ -60,15 +60,15 @@ class Game {
     return ::testing::AssertionSuccess();
   }
 
-  // Waits (3 s at most) until the window is `want` and shows the title at
-  // `title`; "" when it does, else what it has.
+  // Waits (3 s at most) until the window is `want` (x < 0: anywhere) and
+  // shows the title at `title`; "" when it does, else what it has.
   std::string shows(const Geometry& want, const Geometry& title) {
     static const uint8_t kTitleRgb[3] = {28, 12, 142};  // fixture colour 7: 7, 3, 35 of 63
     std::string seen;
     for (int i = 0; i < 60; ++i) {
       const Geometry g = xsession::geometry(wid_, work_.path());
       xsession::Grab grab;
-      if (g.x == want.x && g.y == want.y && g.w == want.w && g.h == want.h &&
+      if ((want.x < 0 || (g.x == want.x && g.y == want.y)) && g.w == want.w && g.h == want.h &&
           xsession::grab(wid_, work_.path(), grab)) {
         const Geometry t = xsession::box_of(grab, kTitleRgb);
         if (t.x == title.x && t.y == title.y && t.w == title.w && t.h == title.h) return "";
@@ -167,8 +167,9 @@ void full_screen_fills_the_display(bool window_manager) {
   {
     Game game(work, {"--scale", "2"});  // integer: 4 x 320 x 240 in full screen
     ASSERT_FALSE(game.wid().empty()) << game.log();
-    const Geometry window = xsession::geometry(game.wid(), work.path());
-    EXPECT_EQ(window.w, 640);
+    // Wherever a window manager puts it, and back to that size.
+    const Geometry window{-1, -1, 640, 480};
+    EXPECT_EQ(game.shows(window, shown_at(0, 0, 640, 480, 60, 20, 200, 40)), "");
     game.key("alt+Return");
     EXPECT_EQ(game.shows(screen, shown_at(160, 20, 1280, 960, 60, 20, 200, 40)), "");
     game.key("alt+Return");
