@@ -220,8 +220,10 @@ void set_fullscreen(bool want) {
       SDL_GetWindowSize(window_, &windowed_.w, &windowed_.h);
       SDL_Rect display;
       if (SDL_GetDisplayBounds(std::max(0, SDL_GetWindowDisplayIndex(window_)), &display) != 0) return;
-      SDL_SetWindowPosition(window_, display.x, display.y);
+      // The size first: the window system's report of the move then comes
+      // with the new size, and no surface is made for the old one again.
       SDL_SetWindowSize(window_, display.w, display.h);
+      SDL_SetWindowPosition(window_, display.x, display.y);
       SDL_RaiseWindow(window_);
     } else {
       SDL_SetWindowSize(window_, windowed_.w, windowed_.h);
