@@ -26,6 +26,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <utility>
 #include <vector>
 
 #include "controls_internal.h"
@@ -324,7 +325,7 @@ void pad_added(int device) {
   pads_.push_back(p);
   give_players();
   if (pads_.back().pad.player < 0)
-    std::fprintf(stderr, "fightfront: game pad \"%s\" (%s) waits: every player has a pad\n", p.name.c_str(),
+    std::fprintf(stderr, "fightfront: game pad \"%s\" (%s) waits: no player is free for it\n", p.name.c_str(),
                  p.guid.c_str());
 }
 
@@ -339,42 +340,24 @@ void pad_removed(SDL_JoystickID id) {
   give_players();
 }
 
+// The pad buttons that play a key.
+constexpr std::pair<Uint8, PadControl> kPadButtons[] = {
+    {SDL_CONTROLLER_BUTTON_DPAD_UP, PadControl::DpadUp},
+    {SDL_CONTROLLER_BUTTON_DPAD_LEFT, PadControl::DpadLeft},
+    {SDL_CONTROLLER_BUTTON_DPAD_RIGHT, PadControl::DpadRight},
+    {SDL_CONTROLLER_BUTTON_DPAD_DOWN, PadControl::DpadDown},
+    {SDL_CONTROLLER_BUTTON_A, PadControl::A},
+    {SDL_CONTROLLER_BUTTON_B, PadControl::B},
+    {SDL_CONTROLLER_BUTTON_START, PadControl::Start},
+    {SDL_CONTROLLER_BUTTON_LEFTSHOULDER, PadControl::LeftShoulder},
+    {SDL_CONTROLLER_BUTTON_RIGHTSHOULDER, PadControl::RightShoulder},
+};
+
 void pad_button(const SDL_ControllerButtonEvent& e, uint64_t now) {
   OpenPad* p = pad_by_instance(e.which);
   if (p == nullptr) return;
-  PadControl control = PadControl::Count;
-  switch (e.button) {
-    case SDL_CONTROLLER_BUTTON_DPAD_UP:
-      control = PadControl::DpadUp;
-      break;
-    case SDL_CONTROLLER_BUTTON_DPAD_LEFT:
-      control = PadControl::DpadLeft;
-      break;
-    case SDL_CONTROLLER_BUTTON_DPAD_RIGHT:
-      control = PadControl::DpadRight;
-      break;
-    case SDL_CONTROLLER_BUTTON_DPAD_DOWN:
-      control = PadControl::DpadDown;
-      break;
-    case SDL_CONTROLLER_BUTTON_A:
-      control = PadControl::A;
-      break;
-    case SDL_CONTROLLER_BUTTON_B:
-      control = PadControl::B;
-      break;
-    case SDL_CONTROLLER_BUTTON_START:
-      control = PadControl::Start;
-      break;
-    case SDL_CONTROLLER_BUTTON_LEFTSHOULDER:
-      control = PadControl::LeftShoulder;
-      break;
-    case SDL_CONTROLLER_BUTTON_RIGHTSHOULDER:
-      control = PadControl::RightShoulder;
-      break;
-    default:
-      return;
-  }
-  pad_set(p->pad, control, e.state == SDL_PRESSED, now);
+  for (const auto& [button, control] : kPadButtons)
+    if (button == e.button) pad_set(p->pad, control, e.state == SDL_PRESSED, now);
 }
 
 void pad_axis(const SDL_ControllerAxisEvent& e, uint64_t now) {
