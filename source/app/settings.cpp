@@ -10,8 +10,8 @@
 // "FILE:LINE: what is wrong" before anything starts.
 #include "settings.h"
 
-#include <toml++/toml.h>
 #include <sys/stat.h>
+#include <toml++/toml.h>
 #include <unistd.h>
 
 #include <algorithm>

@@ -1,6 +1,8 @@
 // The settings file: what it may hold, what it may not (with the line of
 // the problem), the defaults it leaves, the file --print-config writes, and
 // the command line winning over it.
+#include "settings.h"
+
 #include <SDL_scancode.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -11,8 +13,6 @@
 #include <fstream>
 #include <string>
 #include <vector>
-
-#include "settings.h"
 
 namespace {
 
@@ -72,7 +72,7 @@ mappings = "/etc/pads.txt"
   // Left out: the default, less the keys given to others here.
   EXPECT_EQ(keys_of(s, 0, host::Action::Left), std::vector<int>{SDL_SCANCODE_A});
   EXPECT_EQ(keys_of(s, 2, host::Action::Up), std::vector<int>{SDL_SCANCODE_KP_8});  // "Up" went to player 1
-  EXPECT_TRUE(keys_of(s, 1, host::Action::SecondAction).empty());                 // "Space" went to Enter
+  EXPECT_TRUE(keys_of(s, 1, host::Action::SecondAction).empty());                   // "Space" went to Enter
   EXPECT_EQ(s.pads[1], "Pad \"B\"");
   EXPECT_EQ(s.pad_mappings, "/etc/pads.txt");
   expect_same(parsed(""), Settings{});
@@ -129,10 +129,10 @@ TEST(Settings, PrintedFileReadsBackToTheSameSettings) {
   const std::string defaults = app::settings_file_text(Settings{});
   expect_same(parsed(defaults), Settings{});
   // Every setting is there with its default and what it does.
-  for (const char* line : {"scale = 0", "scaling = \"integer\"", "fullscreen = false", "enabled = true",
-                           "volume = 100", "enter = [\"Return\", \"Keypad Enter\"]", "special = [\"F8\"]",
-                           "[keys.player2]", "down = [\",\"]", "up = [\"Keypad 8\", \"Up\"]", "player3 = \"\"",
-                           "mappings = \"\"", "# Player 1 second action. Default: [\"Tab\"]."})
+  for (const char* line : {"scale = 0", "scaling = \"integer\"", "fullscreen = false", "enabled = true", "volume = 100",
+                           "enter = [\"Return\", \"Keypad Enter\"]", "special = [\"F8\"]", "[keys.player2]",
+                           "down = [\",\"]", "up = [\"Keypad 8\", \"Up\"]", "player3 = \"\"", "mappings = \"\"",
+                           "# Player 1 second action. Default: [\"Tab\"]."})
     EXPECT_NE(defaults.find(line), std::string::npos) << line;
 
   Settings s;
@@ -215,8 +215,9 @@ TEST_F(Apply, UsersFileUnderTheCommandLine) {
   opt = app::Options{};
   testing::internal::CaptureStderr();
   EXPECT_EQ(app::apply_settings(opt), 64);
-  EXPECT_EQ(testing::internal::GetCapturedStderr(),
-            "fightfront: " + dir_ + "/fightfront/fightfront.conf:2: window.scale must be a whole number from 0 to 16\n");
+  EXPECT_EQ(
+      testing::internal::GetCapturedStderr(),
+      "fightfront: " + dir_ + "/fightfront/fightfront.conf:2: window.scale must be a whole number from 0 to 16\n");
 }
 
 TEST_F(Apply, ConfigFileMustBeThereAndPrintConfigShowsWhatIsInForce) {

@@ -1,6 +1,8 @@
 // The players' controls without a window: the key map with and without
 // bindings, PC keys held by several sources, pads (stick, d-pad, buttons,
 // repeats, unplugging), which player a pad goes to, and the window icon.
+#include "controls.h"
+
 #include <SDL_keyboard.h>
 #include <SDL_scancode.h>
 #include <gtest/gtest.h>
@@ -12,7 +14,6 @@
 #include <string>
 #include <vector>
 
-#include "controls.h"
 #include "controls_internal.h"
 #include "host_internal.h"
 #include "keymap_sdl.h"
@@ -77,17 +78,14 @@ TEST(KeyBindings, BoundKeysGiveTheirRolesKeyAndTodaysKeysOnlyWhatTheyAreBoundTo)
     const char* key;  // null: no PC key
   };
   const Case cases[] = {
-      {SDL_SCANCODE_UP, "w"},          // rebound
-      {SDL_SCANCODE_W, nullptr},       // today's key of a rebound role: nothing
-      {SDL_SCANCODE_Q, "s"},           // two host keys, one PC key
-      {SDL_SCANCODE_RCTRL, "s"},
-      {SDL_SCANCODE_S, nullptr},
-      {SDL_SCANCODE_DOWN, "comma"},
-      {SDL_SCANCODE_KP_8, "kp8"},
-      {SDL_SCANCODE_KP_ENTER, "kpenter"},  // its own key, the role's twin: still E0h first
-      {SDL_SCANCODE_RETURN, nullptr},
-      {SDL_SCANCODE_F12, "f12"},       // the screenshot key keeps its own
-      {SDL_SCANCODE_E, "e"},           // keys no role had keep theirs
+      {SDL_SCANCODE_UP, "w"},     // rebound
+      {SDL_SCANCODE_W, nullptr},  // today's key of a rebound role: nothing
+      {SDL_SCANCODE_Q, "s"},      // two host keys, one PC key
+      {SDL_SCANCODE_RCTRL, "s"},       {SDL_SCANCODE_S, nullptr},          {SDL_SCANCODE_DOWN, "comma"},
+      {SDL_SCANCODE_KP_8, "kp8"},      {SDL_SCANCODE_KP_ENTER, "kpenter"},  // its own key, the role's twin: still E0h
+                                                                            // first
+      {SDL_SCANCODE_RETURN, nullptr},  {SDL_SCANCODE_F12, "f12"},           // the screenshot key keeps its own
+      {SDL_SCANCODE_E, "e"},                                                // keys no role had keep theirs
       {SDL_SCANCODE_INSERT, "insert"},
   };
   for (const Case& c : cases) {
@@ -160,12 +158,12 @@ TEST_F(Held, StickHasADeadZoneAndNoChatterAtItsEdge) {
       {0, 13000, {}},                                // inside the edge: still held
       {0, host::internal::kStickRelease, {}},
       {0, host::internal::kStickRelease - 1, {0xA0}},
-      {0, 15000, {}},                                // back out, not far enough
-      {0, -20000, {0x1E}},                           // a
-      {0, 20000, {0x9E, 0x20}},                      // across: left let go before right
-      {1, -32768, {0x11}},                           // w, with right still held
+      {0, 15000, {}},            // back out, not far enough
+      {0, -20000, {0x1E}},       // a
+      {0, 20000, {0x9E, 0x20}},  // across: left let go before right
+      {1, -32768, {0x11}},       // w, with right still held
       {0, 0, {0xA0}},
-      {1, 32767, {0x91, 0x2D}},                      // x
+      {1, 32767, {0x91, 0x2D}},  // x
       {1, 0, {0xAD}},
   };
   for (const Step& s : steps) {
@@ -178,7 +176,7 @@ TEST_F(Held, PadControlsGiveThePlayersKeysAndLetGoWhenUnplugged) {
   host::internal::Pad p3;
   p3.player = 2;
   host::internal::pad_set(p3, PadControl::DpadUp, true, 0);
-  host::internal::pad_stick(p3, 1, -30000, 0);  // the stick too: one key held twice
+  host::internal::pad_stick(p3, 1, -30000, 0);      // the stick too: one key held twice
   EXPECT_EQ(sent(), (std::vector<uint8_t>{0x48}));  // keypad 8, no E0h
   host::internal::pad_set(p3, PadControl::DpadUp, false, 0);
   EXPECT_TRUE(sent().empty());
@@ -190,7 +188,7 @@ TEST_F(Held, PadControlsGiveThePlayersKeysAndLetGoWhenUnplugged) {
   host::internal::pad_set(p3, PadControl::RightShoulder, true, 0);
   EXPECT_EQ(sent(), (std::vector<uint8_t>{0x4C, 0x52, 0x1C, 0x42}));  // kp5, kp0, Enter, F8
   host::internal::pad_set(p3, PadControl::LeftShoulder, false, 0);
-  EXPECT_TRUE(sent().empty());  // F8 still held by the other shoulder
+  EXPECT_TRUE(sent().empty());          // F8 still held by the other shoulder
   host::internal::pad_release_all(p3);  // pulled out
   const std::vector<uint8_t> released = sent();
   EXPECT_EQ(released.size(), 5u);
@@ -203,7 +201,7 @@ TEST_F(Held, PadControlsGiveThePlayersKeysAndLetGoWhenUnplugged) {
   host::internal::pad_set(p2, PadControl::DpadDown, true, 0);
   host::internal::pad_set(p2, PadControl::B, true, 0);
   EXPECT_EQ(sent(), (std::vector<uint8_t>{0x33, 0x39}));  // comma, space
-  host::internal::Pad none;  // a pad waiting for a player gives nothing
+  host::internal::Pad none;                               // a pad waiting for a player gives nothing
   host::internal::pad_set(none, PadControl::A, true, 0);
   EXPECT_TRUE(sent().empty());
 }
@@ -215,7 +213,7 @@ TEST(PadPlayers, InTheOrderTheyComeUnlessAPlayerWantsThem) {
   EXPECT_EQ(choose_pad_player(none, {true, false, false}, "03000000aa", "Pad"), 1);
   EXPECT_EQ(choose_pad_player(none, {true, true, true}, "03000000aa", "Pad"), -1);
   const std::array<std::string, 3> wants{"", "Big Pad", "03000000AA"};
-  EXPECT_EQ(choose_pad_player(wants, {false, false, false}, "03000000aa", "Pad"), 2);  // GUID, any case
+  EXPECT_EQ(choose_pad_player(wants, {false, false, false}, "03000000aa", "Pad"), 2);      // GUID, any case
   EXPECT_EQ(choose_pad_player(wants, {false, false, false}, "05000000bb", "Big Pad"), 1);  // by name
   EXPECT_EQ(choose_pad_player(wants, {false, false, false}, "05000000bb", "Other"), 0);
   // Players waiting for their own pads are not given another.
@@ -238,7 +236,8 @@ class Icon : public ::testing::Test {
     std::system(("rm -rf '" + dir_ + "'").c_str());
   }
   static void write(const std::string& name, const std::vector<uint8_t>& bytes) {
-    std::ofstream(name, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+    std::ofstream(name, std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
   }
   std::string dir_;
   char old_[4096];
@@ -257,7 +256,7 @@ TEST_F(Icon, FaceOneInThePacksColours) {
   grh[300] = 0;
   grh[300 + 49 * 60 + 49] = 9;
   grh[300 + 10 * 60 + 55] = 9;  // outside the cell
-  write("face.grh", grh);  // any letter case, as the data files
+  write("face.grh", grh);       // any letter case, as the data files
   uint8_t rgba[50 * 50 * 4];
   ASSERT_TRUE(host::internal::face_icon(rgba));
   EXPECT_EQ(rgba[3], 0);  // (0, 0): clear

@@ -1,6 +1,8 @@
 // The window's picture without a window: where it goes, how its rows and
 // columns are spread, and that drawing only what changed gives exactly what
 // a whole redraw gives.
+#include "picture.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -10,7 +12,6 @@
 #include <vector>
 
 #include "host_internal.h"
-#include "picture.h"
 
 namespace host::internal {
 // How a region shows in a failure.
@@ -32,17 +33,17 @@ struct RectCase {
 
 TEST(PictureGeometry, IntegerAndFit) {
   const RectCase cases[] = {
-      {960, 720, Scaling::Integer, {0, 0, 960, 720}},       // scale 3 exactly
-      {1000, 730, Scaling::Integer, {20, 5, 960, 720}},     // bars around
-      {1600, 900, Scaling::Integer, {320, 90, 960, 720}},   // the window the integer picture leaves bare
-      {1600, 900, Scaling::Fit, {200, 0, 1200, 900}},       // fit fills its height
+      {960, 720, Scaling::Integer, {0, 0, 960, 720}},      // scale 3 exactly
+      {1000, 730, Scaling::Integer, {20, 5, 960, 720}},    // bars around
+      {1600, 900, Scaling::Integer, {320, 90, 960, 720}},  // the window the integer picture leaves bare
+      {1600, 900, Scaling::Fit, {200, 0, 1200, 900}},      // fit fills its height
       {1920, 1080, Scaling::Integer, {320, 60, 1280, 960}},
       {1920, 1080, Scaling::Fit, {240, 0, 1440, 1080}},
       {3840, 2160, Scaling::Fit, {480, 0, 2880, 2160}},
-      {1280, 1024, Scaling::Fit, {0, 32, 1280, 960}},       // tall: fit fills its width
-      {1001, 751, Scaling::Fit, {0, 0, 1001, 750}},         // 4:3 as near as whole pixels go
-      {640, 300, Scaling::Integer, {160, 30, 320, 240}},    // wide: N limited by height
-      {319, 240, Scaling::Integer, {0, 0, 319, 239}},       // below one 320 x 240: scaled down, 4:3
+      {1280, 1024, Scaling::Fit, {0, 32, 1280, 960}},     // tall: fit fills its width
+      {1001, 751, Scaling::Fit, {0, 0, 1001, 750}},       // 4:3 as near as whole pixels go
+      {640, 300, Scaling::Integer, {160, 30, 320, 240}},  // wide: N limited by height
+      {319, 240, Scaling::Integer, {0, 0, 319, 239}},     // below one 320 x 240: scaled down, 4:3
       {400, 200, Scaling::Integer, {67, 0, 266, 200}},
       {0, 500, Scaling::Fit, {0, 0, 0, 0}},
   };
@@ -63,15 +64,11 @@ struct ScaleCase {
 
 TEST(WindowScale, ThreeQuartersOfTheDisplayOrTheLargestThatFits) {
   const ScaleCase cases[] = {
-      {0, 1920, 1050, 3, false},   // a 1080p desktop with a panel
-      {0, 1920, 1080, 3, false},
-      {0, 3840, 2160, 6, false},   // 4K
-      {0, 1280, 1024, 3, false},
-      {0, 800, 600, 1, false},     // below 4/3 of one 320 x 240: still 1
-      {5, 1920, 1050, 4, true},    // --scale 5 on 1080p: 4 fits
-      {4, 1920, 1050, 4, false},
-      {16, 3840, 2160, 9, true},
-      {2, 300, 200, 1, true},      // not even 1 fits: 1
+      {0, 1920, 1050, 3, false},                             // a 1080p desktop with a panel
+      {0, 1920, 1080, 3, false}, {0, 3840, 2160, 6, false},  // 4K
+      {0, 1280, 1024, 3, false}, {0, 800, 600, 1, false},    // below 4/3 of one 320 x 240: still 1
+      {5, 1920, 1050, 4, true},                              // --scale 5 on 1080p: 4 fits
+      {4, 1920, 1050, 4, false}, {16, 3840, 2160, 9, true}, {2, 300, 200, 1, true},  // not even 1 fits: 1
   };
   for (const ScaleCase& c : cases) {
     bool too_large = false;
@@ -129,7 +126,8 @@ TEST(PictureScaling, EveryRowAndColumnShownAndRepeatsSpreadEvenly) {
     ASSERT_EQ(static_cast<int>(runs.size()), n) << (by_rows ? "rows" : "columns");
     int first = 0;
     for (int k = 0; k < n; ++k) {
-      EXPECT_TRUE(runs[size_t(k)] == size / n || runs[size_t(k)] == size / n + 1) << (by_rows ? "row " : "column ") << k;
+      EXPECT_TRUE(runs[size_t(k)] == size / n || runs[size_t(k)] == size / n + 1)
+          << (by_rows ? "row " : "column ") << k;
       // Evenly: the first k display lines take k * size / n buffer lines, to a line.
       EXPECT_LE(std::abs(first - k * size / n), 1) << (by_rows ? "row " : "column ") << k;
       first += runs[size_t(k)];
@@ -147,8 +145,11 @@ TEST(PartialPresent, DrawingWhatChangedEqualsAWholeRedraw) {
     Scaling scaling;
     int bytes;
   };
-  const Size sizes[] = {{960, 720, Scaling::Integer, 4}, {1600, 900, Scaling::Fit, 4}, {1013, 761, Scaling::Fit, 3},
-                        {700, 500, Scaling::Integer, 2}, {320, 240, Scaling::Fit, 4}};
+  const Size sizes[] = {{960, 720, Scaling::Integer, 4},
+                        {1600, 900, Scaling::Fit, 4},
+                        {1013, 761, Scaling::Fit, 3},
+                        {700, 500, Scaling::Integer, 2},
+                        {320, 240, Scaling::Fit, 4}};
   for (const Size& size : sizes) {
     std::mt19937 rng(7);
     std::vector<uint8_t> screen(64000), dac(768);
@@ -203,9 +204,7 @@ TEST(PartialPresent, DrawingWhatChangedEqualsAWholeRedraw) {
 }
 
 // The parts as regions, in order.
-std::vector<host::internal::Region> parts_of(const host::internal::Changes& c) {
-  return {c.parts, c.parts + c.count};
-}
+std::vector<host::internal::Region> parts_of(const host::internal::Changes& c) { return {c.parts, c.parts + c.count}; }
 
 TEST(PartialPresent, TheTilesThatHoldAChangeJoinedIntoRectangles) {
   using host::internal::Region;

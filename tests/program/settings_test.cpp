@@ -45,7 +45,8 @@ TEST(SettingsFile, UsersFileIsReadFromTheConfigHome) {
 
 TEST(SettingsFile, BadFileOrOptionEndsWith64BeforeAnythingStarts) {
   ffprog::TempDir dir;
-  ffprog::write_file(dir.file("bad.conf"), std::string("[keys.player1]\nup = [\"Q\"]\n\n[keys.player2]\nup = [\"Q\"]\n"));
+  ffprog::write_file(dir.file("bad.conf"),
+                     std::string("[keys.player1]\nup = [\"Q\"]\n\n[keys.player2]\nup = [\"Q\"]\n"));
   struct Case {
     std::vector<std::string> args;
     std::string err;

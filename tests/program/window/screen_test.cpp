@@ -39,8 +39,9 @@ class Game {
  public:
   Game(const ffprog::TempDir& work, const std::vector<std::string>& extra) : work_(work) {
     ffprog::write_fixture_pack(work.path());
-    std::vector<std::string> args = {ffprog::fightfront_binary(), "--data", work.path(), "--video", "window",
-                                     "--no-sound", "--state", work.file("s.vga"), "--max-ticks", "190"};
+    std::vector<std::string> args = {
+        ffprog::fightfront_binary(), "--data",      work.path(), "--video", "window", "--no-sound", "--state",
+        work.file("s.vga"),          "--max-ticks", "190"};
     args.insert(args.end(), extra.begin(), extra.end());
     game_ = std::make_unique<Child>(args, work.file("game.log"));
     wid_ = xsession::find_window(work.path());
@@ -56,7 +57,8 @@ class Game {
     output_of({FIGHTFRONT_X11_TOOL, "close", wid_}, work_.file("close.log"));
     wid_.clear();
     if (!game_->wait(10)) return ::testing::AssertionFailure() << "the run did not end";
-    if (game_->exit_code() != 0) return ::testing::AssertionFailure() << "exit code " << game_->exit_code() << ": " << log();
+    if (game_->exit_code() != 0)
+      return ::testing::AssertionFailure() << "exit code " << game_->exit_code() << ": " << log();
     return ::testing::AssertionSuccess();
   }
 

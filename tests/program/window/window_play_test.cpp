@@ -46,9 +46,22 @@ Played play(const std::string& config, const std::vector<std::string>& keys, con
   ::setenv("LSAN_OPTIONS", ("suppressions=" + work.file("lsan.supp") + ":print_suppressions=0").c_str(), 1);
 
   const uint32_t seed = 5;
-  std::vector<std::string> args = {ffprog::fightfront_binary(), "--data", pack, "--video", "window", "--scale", "2",
-                                   "--no-sound", "--seed", std::to_string(seed), "--state", work.file("window.vga"),
-                                   "--record", work.file("session.rec"), "--max-ticks", "2000"};
+  std::vector<std::string> args = {ffprog::fightfront_binary(),
+                                   "--data",
+                                   pack,
+                                   "--video",
+                                   "window",
+                                   "--scale",
+                                   "2",
+                                   "--no-sound",
+                                   "--seed",
+                                   std::to_string(seed),
+                                   "--state",
+                                   work.file("window.vga"),
+                                   "--record",
+                                   work.file("session.rec"),
+                                   "--max-ticks",
+                                   "2000"};
   if (!config.empty()) {
     ffprog::write_file(work.file("keys.conf"), config);
     args.insert(args.end(), {"--config", work.file("keys.conf")});
@@ -169,7 +182,7 @@ TEST(WindowPlay, TwoPadsSetUpASinglePlayMatch) {
   for (int ms = 7000; ms < 22000; ms += 500)
     pads += std::to_string(ms) + " 1 start down\n" + std::to_string(ms + 150) + " 1 start up\n";
   const Played p = play("[pads]\nplayer2 = \"Pad B\"\n", {}, "", pads);
-  EXPECT_NE(p.log.find("game pad \"Pad B\" (" ), std::string::npos) << p.log;
+  EXPECT_NE(p.log.find("game pad \"Pad B\" ("), std::string::npos) << p.log;
   EXPECT_NE(p.log.find(") is player 2\n"), std::string::npos) << p.log;
   EXPECT_NE(p.log.find("game pad \"Pad A\""), std::string::npos) << p.log;
   EXPECT_LT(p.log.find(") is player 2\n"), p.log.find(") is player 1\n")) << p.log;
@@ -194,9 +207,8 @@ TEST(WindowPads, UnpluggedWhileHeldLetsGoAndTheNextPadTakesTheFreePlayer) {
   ffprog::write_fixture_pack(work.path());
   xsession::VirtualDisplay display(work.path(), "1024x768");
   ASSERT_FALSE(display.name().empty()) << display.log();
-  ffprog::write_file(work.file("pads.txt"),
-                     std::string("300 attach 1 First\n1200 1 dpleft down\n2200 detach 1\n"
-                                 "2600 attach 2 Second\n3200 2 b down\n3350 2 b up\n"));
+  ffprog::write_file(work.file("pads.txt"), std::string("300 attach 1 First\n1200 1 dpleft down\n2200 detach 1\n"
+                                                        "2600 attach 2 Second\n3200 2 b down\n3350 2 b up\n"));
   Child game({ffprog::fightfront_binary(), "--data", work.path(), "--video", "window", "--no-sound", "--state",
               work.file("s.vga"), "--record", work.file("pads.rec"), "--max-ticks", "90"},
              work.file("game.log"), -1,

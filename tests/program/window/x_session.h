@@ -119,8 +119,8 @@ class VirtualDisplay {
   VirtualDisplay(const std::string& dir, const std::string& size, bool window_manager = false) : dir_(dir) {
     int fds[2];
     if (::pipe(fds) != 0) return;
-    server_ = std::make_unique<Child>(std::vector<std::string>{"Xvfb", "-displayfd", std::to_string(fds[1]),
-                                                               "-screen", "0", size + "x24", "-nolisten", "tcp"},
+    server_ = std::make_unique<Child>(std::vector<std::string>{"Xvfb", "-displayfd", std::to_string(fds[1]), "-screen",
+                                                               "0", size + "x24", "-nolisten", "tcp"},
                                       dir + "/xvfb.log", fds[1]);
     ::close(fds[1]);
     std::string number;
