@@ -40,10 +40,6 @@ Played play(const std::string& config, const std::vector<std::string>& keys, con
   xsession::VirtualDisplay display(work.path(), "1024x768");
   EXPECT_FALSE(display.name().empty()) << display.log();
   if (display.name().empty()) return {};
-  // In a sanitizer build, the system's D-Bus library that SDL's window
-  // brings in leaves a block behind at exit; that is not ours to fix.
-  ffprog::write_file(work.file("lsan.supp"), std::string("leak:libdbus-1.so\n"));
-  ::setenv("LSAN_OPTIONS", ("suppressions=" + work.file("lsan.supp") + ":print_suppressions=0").c_str(), 1);
 
   const uint32_t seed = 5;
   std::vector<std::string> args = {ffprog::fightfront_binary(),

@@ -117,6 +117,10 @@ inline std::string output_of(const std::vector<std::string>& args, const std::st
 class VirtualDisplay {
  public:
   VirtualDisplay(const std::string& dir, const std::string& size, bool window_manager = false) : dir_(dir) {
+    // In a sanitizer build, the system's D-Bus library that SDL's window
+    // brings in leaves a block behind at exit; that is not ours to fix.
+    ffprog::write_file(dir + "/lsan.supp", std::string("leak:libdbus-1.so\n"));
+    ::setenv("LSAN_OPTIONS", ("suppressions=" + dir + "/lsan.supp:print_suppressions=0").c_str(), 1);
     int fds[2];
     if (::pipe(fds) != 0) return;
     server_ = std::make_unique<Child>(std::vector<std::string>{"Xvfb", "-displayfd", std::to_string(fds[1]), "-screen",
