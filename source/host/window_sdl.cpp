@@ -207,6 +207,31 @@ bool window_manager_present() {
   return found;
 }
 
+// SDL wakes its own wait for events with a message to the window, sent on
+// a second connection to the X server; when the window goes right after
+// (closed by the window manager), that message can reach the server after
+// the window is gone, and X's default handler for the error ends the
+// program with exit code 1. Such a message is harmless: the handler set
+// here (before SDL's, which passes errors on to it) lets it pass, and any
+// other error goes on to the handler found.
+int (*x_error_before_)(Display*, XErrorEvent*) = nullptr;
+
+extern "C" int x_error(Display* display, XErrorEvent* e) {
+  constexpr unsigned char kSendEvent = 25;  // X_SendEvent
+  if (e->request_code == kSendEvent && e->error_code == BadWindow) return 0;
+  return x_error_before_ != nullptr ? x_error_before_(display, e) : 0;
+}
+
+void tolerate_late_wakeups() {
+  static bool done = false;
+  if (done) return;
+  done = true;
+  void* x11 = dlopen("libX11.so.6", RTLD_NOW);
+  if (x11 == nullptr) return;
+  using SetHandler = int (*(*)(int (*)(Display*, XErrorEvent*)))(Display*, XErrorEvent*);
+  if (auto set = reinterpret_cast<SetHandler>(dlsym(x11, "XSetErrorHandler"))) x_error_before_ = set(x_error);
+}
+
 void show_cursor(bool show) {
   if (show != cursor_hidden_) return;
   SDL_ShowCursor(show ? SDL_ENABLE : SDL_DISABLE);
@@ -574,6 +599,7 @@ bool window_open(const HostConfig& config, std::string& why) {
     }
     SDL_SetHint(SDL_HINT_VIDEODRIVER, drivers.c_str());
   }
+  if (const char* d = std::getenv("DISPLAY"); d != nullptr && *d != '\0') tolerate_late_wakeups();
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
     why = SDL_GetError();
     if (const char* d = std::getenv("DISPLAY"); d != nullptr && *d != '\0') why += std::string(", DISPLAY=") + d;
