@@ -7,6 +7,8 @@
 
 #include <algorithm>
 #include <cctype>
+#include <iterator>
+#include <string_view>
 
 #include "controls_internal.h"
 #include "keymap_sdl.h"
@@ -17,10 +19,17 @@ namespace host {
 namespace {
 
 // Every role names PC keys that exist: checked when the program is built.
+// By index: GCC's UBSan null checks on a reference into a table are no
+// constant expressions, which would stop the sanitizer build.
+constexpr bool is_pc_key(const char* name) {
+  for (size_t i = 0; i < std::size(common::kPcKeys); ++i)
+    if (std::string_view(name) == common::kPcKeys[i].name) return true;
+  return false;
+}
 constexpr bool roles_name_pc_keys() {
-  for (const Role& r : kRoles) {
-    if (common::find_pc_key(r.pc_key) == nullptr) return false;
-    if (r.twin != nullptr && common::find_pc_key(r.twin) == nullptr) return false;
+  for (size_t r = 0; r < std::size(kRoles); ++r) {
+    if (!is_pc_key(kRoles[r].pc_key)) return false;
+    if (kRoles[r].twin != nullptr && !is_pc_key(kRoles[r].twin)) return false;
   }
   return true;
 }

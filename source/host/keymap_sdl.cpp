@@ -4,6 +4,7 @@
 #include <SDL_scancode.h>
 
 #include <array>
+#include <string_view>
 
 #include "pc_keys.h"
 
@@ -125,10 +126,13 @@ constexpr Entry kEntries[] = {
 // name missing from the table of PC keys stops the build here.
 constexpr std::array<const common::PcKey*, SDL_NUM_SCANCODES> build_table() {
   std::array<const common::PcKey*, SDL_NUM_SCANCODES> table{};
+  // By index: GCC's UBSan null checks on a reference into the table are no
+  // constant expressions, which would stop the sanitizer build.
   for (const Entry& e : kEntries) {
-    const common::PcKey* k = common::find_pc_key(e.key);
-    if (k == nullptr) throw "not a PC key name";
-    table[e.scancode] = k;
+    size_t i = 0;
+    while (i < std::size(common::kPcKeys) && std::string_view(e.key) != common::kPcKeys[i].name) ++i;
+    if (i == std::size(common::kPcKeys)) throw "not a PC key name";
+    table[e.scancode] = &common::kPcKeys[i];
   }
   return table;
 }
