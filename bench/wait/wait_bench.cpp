@@ -5,7 +5,8 @@
 // rusage figure would count the forking parent's pages too). Headless, and in a
 // window under a private Xvfb with one DAC entry changing every 2 ticks so
 // that the window is redrawn each time. Also the window's start-up: from
-// just before exec to boot() returning with the first picture presented.
+// just before exec to the first picture presented (boot, then the first
+// clock read).
 //
 // Then the cost of showing the title menu (its palette animated) in the
 // real program, for the program and for the X server (its CPU time from
@@ -74,6 +75,7 @@ int child(const std::string& mode, int32_t ticks, int64_t t0) {
   emu::MachineConfig config;
   config.state = "/tmp/bench_wait_" + std::to_string(getpid()) + ".vga";
   emu::boot(config);
+  emu::clock();  // the first service: the window's first picture
   const int64_t up_ns = now_ns() - t0;
   std::printf("%lld\n", static_cast<long long>(up_ns));
   std::fflush(stdout);

@@ -635,6 +635,12 @@ bool window_open(const HostConfig& config, std::string& why) {
                            static_cast<int>(std::ceil(kPictureH / ratio)));
   SDL_SetWindowPosition(window_, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
   set_icon();
+  // Full screen before the window shows, so that it comes at its size
+  // (and its surface is made once).
+  fullscreen_ = false;
+  own_fullscreen_ = false;
+  cursor_hidden_ = false;
+  if (config.fullscreen) set_fullscreen(true);
   SDL_ShowWindow(window_);
   if (SDL_GetWindowSurface(window_) == nullptr) {
     why = SDL_GetError();
@@ -643,10 +649,6 @@ bool window_open(const HostConfig& config, std::string& why) {
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
     return false;
   }
-  fullscreen_ = false;
-  own_fullscreen_ = false;
-  cursor_hidden_ = false;
-  if (config.fullscreen) set_fullscreen(true);
   SDL_StopTextInput();  // key positions only: no text input, no input method
   for (Uint32 type :
        {SDL_MOUSEBUTTONDOWN, SDL_MOUSEBUTTONUP, SDL_MOUSEWHEEL, SDL_TEXTINPUT, SDL_TEXTEDITING, SDL_KEYMAPCHANGED})
@@ -660,9 +662,12 @@ bool window_open(const HostConfig& config, std::string& why) {
   must_redraw_ = true;
   must_repush_ = false;
   present_pending_ = false;
+  // The first picture once the window system has told how the window came
+  // out (a surface made before that may be made again), at the first
+  // service; the pump is due then.
   const uint64_t now = SDL_GetTicks64();
-  present(now);
-  last_pump_ms_ = now;
+  last_present_ms_ = now - kMinPresentMs;
+  last_pump_ms_ = now - kMinPumpMs;
   opened_ms_ = now;
   return true;
 }
