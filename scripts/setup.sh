@@ -3,11 +3,11 @@
 # `setup.sh run` only what building the program and its pack needs.
 # Debian 12: apt-get as root, sudo otherwise.
 set -eu
-packages="cmake g++ make pkg-config libsdl2-dev libpng-dev"
+packages="cmake g++ make pkg-config libsdl2-dev libpng-dev libtomlplusplus-dev"
 if [ "${1:-all}" != run ]; then
   # Tests: GoogleTest and Google Benchmark; Xvfb and xdotool for the window;
   # the validators of the installed files and dpkg-shlibdeps for the package.
-  packages="$packages libgtest-dev libbenchmark-dev xvfb xdotool xauth python3 python3-jsonschema"
+  packages="$packages libgtest-dev libbenchmark-dev xvfb xdotool xauth x11-utils openbox python3 python3-jsonschema"
   packages="$packages desktop-file-utils appstream groff-base man-db dpkg-dev lintian"
   # The web build and its tests: emscripten, Chromium, and npm where no
   # Node.js with npm is on PATH.

@@ -5,11 +5,24 @@
 // rusage figure would count the forking parent's pages too). Headless, and in a
 // window under a private Xvfb with one DAC entry changing every 2 ticks so
 // that the window is redrawn each time. Also the window's start-up: from
-// just before exec to boot() returning with the first picture presented.
+// just before exec to the first picture presented (boot, then the first
+// clock read).
+//
+// Then the cost of showing the title menu (its palette animated) in the
+// real program, for the program and for the X server (its CPU time from
+// /proc), against a floor: a bare SDL2 program that presents the whole
+// 320 x 200 picture the same way (through the DAC into the window surface,
+// scaled with the window's own scaler) at the program's present rate. At
+// scale 3 in a 1920 x 1080 display, with and without two idle game pads,
+// and in full screen on a 3840 x 2160 display. Each figure is the median of
+// three 10-second runs.
 //
 //   bench_wait            run everything, print the figures
+//   bench_wait menu       the title menu's figures only
 //   bench_wait child MODE TICKS T0_NS   (used by the driver)
+//   bench_wait bare W H FULL RATE SECONDS
 #include <fcntl.h>
+#include <poll.h>
 #include <signal.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -23,8 +36,12 @@
 #include <string>
 #include <vector>
 
+#include <SDL.h>
+
+#include "bench_runs.h"
 #include "host.h"
 #include "machine.h"
+#include "picture.h"
 
 namespace {
 
@@ -58,6 +75,7 @@ int child(const std::string& mode, int32_t ticks, int64_t t0) {
   emu::MachineConfig config;
   config.state = "/tmp/bench_wait_" + std::to_string(getpid()) + ".vga";
   emu::boot(config);
+  emu::clock();  // the first service: the window's first picture
   const int64_t up_ns = now_ns() - t0;
   std::printf("%lld\n", static_cast<long long>(up_ns));
   std::fflush(stdout);
@@ -77,6 +95,51 @@ int child(const std::string& mode, int32_t ticks, int64_t t0) {
   std::printf("%ld\n", peak_rss_kb());
   std::fflush(stdout);
   emu::exit(0);
+}
+
+// ---- bare SDL2 floor ------------------------------------------------------
+
+// A window of w x h (full: a borderless one covering the display, as the
+// program fills a display without a window manager) showing the whole
+// picture `rate` times a second for `seconds`, drawn as the window draws
+// it; a DAC entry of the colour cycle changes before each present.
+int bare(int w, int h, bool full, double rate, double seconds) {
+  SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+  SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11");
+  if (SDL_Init(SDL_INIT_VIDEO) != 0) return 1;
+  SDL_Window* window = SDL_CreateWindow("bare", full ? 0 : SDL_WINDOWPOS_CENTERED, full ? 0 : SDL_WINDOWPOS_CENTERED,
+                                        w, h, full ? SDL_WINDOW_BORDERLESS : 0);
+  if (window == nullptr) return 1;
+  static uint8_t screen[64000];
+  uint8_t dac[768];
+  for (int i = 0; i < 64000; ++i) screen[i] = static_cast<uint8_t>(i % 199);
+  for (int i = 0; i < 768; ++i) dac[i] = static_cast<uint8_t>(i % 64);
+  host::internal::Scaler scaler;
+  const uint64_t start = SDL_GetTicks64();
+  const uint64_t end = start + static_cast<uint64_t>(seconds * 1000);
+  for (int frame = 0;; ++frame) {
+    const uint64_t due = start + static_cast<uint64_t>(frame * 1000.0 / rate);
+    if (due >= end) break;
+    for (uint64_t now = SDL_GetTicks64(); now < due; now = SDL_GetTicks64()) {
+      SDL_Event e;
+      if (SDL_WaitEventTimeout(&e, static_cast<int>(due - now)) != 0 && e.type == SDL_QUIT) return 0;
+    }
+    SDL_Surface* s = SDL_GetWindowSurface(window);
+    if (s == nullptr) continue;
+    scaler.set_size(s->w, s->h, host::Scaling::Fit);
+    for (int c = 181; c <= 186; ++c) dac[3 * c] = static_cast<uint8_t>((frame + c) & 63);
+    uint32_t colour[256];
+    for (int i = 0; i < 256; ++i) colour[i] = SDL_MapRGB(s->format, dac[3 * i] * 4, dac[3 * i + 1] * 4, dac[3 * i + 2] * 4);
+    const host::internal::PixelBuffer buffer{static_cast<uint8_t*>(s->pixels), s->pitch, s->w, s->h,
+                                             s->format->BytesPerPixel};
+    scaler.draw(buffer, screen, colour, host::internal::kWholeDisplay);
+    const host::internal::PictureRect& r = scaler.rect();
+    const SDL_Rect rect{r.x, r.y, r.w, r.h};
+    SDL_UpdateWindowSurfaceRects(window, &rect, 1);
+  }
+  SDL_DestroyWindow(window);
+  SDL_Quit();
+  return 0;
 }
 
 // ---- driver ----------------------------------------------------------------
@@ -133,7 +196,7 @@ void report(const char* what, const Result& r) {
               100.0 * r.cpu_s / r.wall_s, static_cast<double>(r.max_rss_kb) / 1024.0);
 }
 
-pid_t start_xvfb() {
+pid_t start_xvfb(const char* size = "1280x1024x24") {
   int fds[2];
   if (pipe(fds) != 0) return -1;
   const pid_t pid = fork();
@@ -142,7 +205,7 @@ pid_t start_xvfb() {
     const std::string fd = std::to_string(fds[1]);
     const int null = open("/dev/null", O_WRONLY);
     dup2(null, 2);
-    execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1280x1024x24", "-nolisten", "tcp",
+    execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", size, "-nolisten", "tcp",
            static_cast<char*>(nullptr));
     _exit(127);
   }
@@ -160,25 +223,187 @@ pid_t start_xvfb() {
   return pid;
 }
 
-}  // namespace
+// CPU seconds a process has used, from /proc (user + system).
+double process_cpu_s(pid_t pid) {
+  char path[64];
+  std::snprintf(path, sizeof path, "/proc/%d/stat", static_cast<int>(pid));
+  std::FILE* f = std::fopen(path, "r");
+  if (f == nullptr) return 0;
+  char text[1024];
+  const size_t n = std::fread(text, 1, sizeof text - 1, f);
+  std::fclose(f);
+  text[n] = 0;
+  const char* p = std::strrchr(text, ')');  // fields after the command name
+  unsigned long utime = 0, stime = 0;
+  if (p == nullptr || std::sscanf(p + 2, "%*c %*d %*d %*d %*d %*d %*u %*u %*u %*u %*u %lu %lu", &utime, &stime) != 2)
+    return 0;
+  return static_cast<double>(utime + stime) / static_cast<double>(sysconf(_SC_CLK_TCK));
+}
 
-int main(int argc, char** argv) {
-  if (argc == 5 && std::strcmp(argv[1], "child") == 0)
-    return child(argv[2], std::atoi(argv[3]), std::atoll(argv[4]));
-  char exe[4096];
-  const ssize_t len = readlink("/proc/self/exe", exe, sizeof exe - 1);
-  if (len <= 0) return 1;
-  exe[len] = 0;
-  self_path = exe;
-  const int32_t ten_seconds = 182;  // BIOS ticks
+struct Shown {
+  bool ok = false;
+  double wall_s = 0, cpu_s = 0, x_cpu_s = 0;
+  // From 2 s after the start to the end: past the start-up.
+  double steady_s = 0, steady_cpu_s = 0, steady_x_cpu_s = 0;
+  long presents = 0;
+  double pixels = 0;
+  std::string err;
+};
 
+// Runs a program to its end with `env` added; its CPU and the X server's.
+Shown run_shown(const std::vector<std::string>& args, const std::vector<std::string>& env, pid_t xvfb) {
+  Shown r;
+  int err[2];
+  if (pipe(err) != 0) return r;
+  const double x0 = process_cpu_s(xvfb);
+  const int64_t t0 = now_ns();
+  const pid_t pid = fork();
+  if (pid == 0) {
+    dup2(err[1], 2);
+    close(err[0]);
+    close(err[1]);
+    for (const std::string& e : env) putenv(const_cast<char*>(e.c_str()));
+    setenv("XDG_CONFIG_HOME", "/nonexistent/fightfront-bench", 1);
+    std::vector<char*> argv;
+    for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+    execv(argv[0], argv.data());
+    _exit(127);
+  }
+  close(err[1]);
+  // Standard error to its end; on the way, the CPU times 2 s after the start.
+  constexpr int64_t kStartUpNs = 2000000000;
+  bool sampled = false;
+  double cpu_2s = 0, x_2s = 0;
+  int64_t t_2s = 0;
+  for (;;) {
+    const int64_t left = t0 + kStartUpNs - now_ns();
+    if (!sampled && left <= 0) {
+      cpu_2s = process_cpu_s(pid);
+      x_2s = process_cpu_s(xvfb);
+      t_2s = now_ns();
+      sampled = true;
+    }
+    pollfd p{err[0], POLLIN, 0};
+    if (poll(&p, 1, sampled ? -1 : static_cast<int>(left / 1000000) + 1) <= 0) continue;
+    char buf[4096];
+    const ssize_t n = read(err[0], buf, sizeof buf);
+    if (n <= 0) break;
+    r.err.append(buf, static_cast<size_t>(n));
+  }
+  close(err[0]);
+  int status = 0;
+  rusage usage{};
+  wait4(pid, &status, 0, &usage);
+  const int64_t t1 = now_ns();
+  r.wall_s = static_cast<double>(t1 - t0) / 1e9;
+  usleep(200000);  // the server done with the last requests
+  const double x1 = process_cpu_s(xvfb);
+  r.x_cpu_s = x1 - x0;
+  r.cpu_s = static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+            static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+  if (sampled) {
+    r.steady_s = static_cast<double>(t1 - t_2s) / 1e9;
+    r.steady_cpu_s = r.cpu_s - cpu_2s;
+    r.steady_x_cpu_s = x1 - x_2s;
+  }
+  unsigned long long presents = 0, pixels = 0;
+  // The program's own count (FIGHTFRONT_PRESENT_STATS).
+  if (const size_t line = r.err.find(" presents, "); line != std::string::npos)
+    if (const size_t start = r.err.rfind("fightfront: ", line); start != std::string::npos)
+      std::sscanf(r.err.c_str() + start, "fightfront: %llu presents, %llu pixels", &presents, &pixels);
+  r.presents = static_cast<long>(presents);
+  r.pixels = static_cast<double>(pixels);
+  r.ok = WIFEXITED(status) && (WEXITSTATUS(status) == 0 || WEXITSTATUS(status) == 6);
+  return r;
+}
+
+// Each figure the median of three runs.
+Shown median_of_three(const std::vector<std::string>& args, const std::vector<std::string>& env, pid_t xvfb) {
+  std::vector<Shown> runs;
+  for (int i = 0; i < 3; ++i) {
+    runs.push_back(run_shown(args, env, xvfb));
+    if (!runs.back().ok) return runs.back();
+  }
+  const auto median = [&runs](double Shown::*field) {
+    std::vector<double> v;
+    for (const Shown& r : runs) v.push_back(r.*field);
+    std::sort(v.begin(), v.end());
+    return v[1];
+  };
+  Shown m = runs[1];
+  for (double Shown::*f : {&Shown::wall_s, &Shown::cpu_s, &Shown::x_cpu_s, &Shown::steady_s, &Shown::steady_cpu_s,
+                           &Shown::steady_x_cpu_s})
+    m.*f = median(f);
+  return m;
+}
+
+void report_shown(const char* what, const Shown& r) {
+  if (!r.ok) {
+    std::printf("  %-36s FAILED: %s\n", what, r.err.c_str());
+    return;
+  }
+  std::printf("  %-36s program %5.2f %% of a core, X server %5.2f %%; after start-up %5.2f %%, X %5.2f %%", what,
+              100.0 * r.cpu_s / r.wall_s, 100.0 * r.x_cpu_s / r.wall_s, 100.0 * r.steady_cpu_s / r.steady_s,
+              100.0 * r.steady_x_cpu_s / r.steady_s);
+  if (r.presents > 0)
+    std::printf(", %.1f presents/s, %.1f Mpixel/s", static_cast<double>(r.presents) / r.wall_s,
+                r.pixels / r.wall_s / 1e6);
+  std::printf("\n");
+}
+
+// The title menu in the program and in the bare floor, on a display of
+// `size`; `extra` the program's options (the window or full screen).
+void title_menu(const char* size, int w, int h, bool full, const std::vector<std::string>& extra, bool pads) {
+  char spec[32];
+  std::snprintf(spec, sizeof spec, "%sx24", size);
+  const pid_t xvfb = start_xvfb(spec);
+  if (xvfb < 0) {
+    std::printf("  skipped: Xvfb not available\n");
+    return;
+  }
+  const int32_t ticks = 182;  // 10 s, inside the menu's idle timeout of 200 ticks
+  std::vector<std::string> args = {FIGHTFRONT_BINARY, "--data", benchruns::data_dir(), "--video", "window",
+                                   "--no-sound", "--seed", "1", "--state", "/tmp/bench_wait_menu.vga",
+                                   "--max-ticks", std::to_string(ticks)};
+  args.insert(args.end(), extra.begin(), extra.end());
+  const std::string stats = "FIGHTFRONT_PRESENT_STATS=1";
+  const Shown program = median_of_three(args, {stats}, xvfb);
+  report_shown("fightfront", program);
+  if (program.ok && program.presents > 0) {
+    const double rate = static_cast<double>(program.presents) / program.wall_s;
+    char r[32], sec[32], ws[16], hs[16];
+    std::snprintf(r, sizeof r, "%.3f", rate);
+    std::snprintf(sec, sizeof sec, "%.3f", program.wall_s);
+    std::snprintf(ws, sizeof ws, "%d", w);
+    std::snprintf(hs, sizeof hs, "%d", h);
+    report_shown("bare SDL2, whole picture, same rate",
+                 median_of_three({self_path, "bare", ws, hs, full ? "1" : "0", r, sec}, {}, xvfb));
+  }
+  if (pads) {
+    const std::string script = "/tmp/bench_wait_pads.txt";
+    if (std::FILE* f = std::fopen(script.c_str(), "w")) {
+      std::fputs("0 attach 1 Idle pad 1\n0 attach 2 Idle pad 2\n", f);
+      std::fclose(f);
+    }
+    report_shown("fightfront, two game pads idle",
+                 median_of_three(args, {stats, "FIGHTFRONT_PAD_SCRIPT=" + script}, xvfb));
+    std::remove(script.c_str());
+  }
+  std::remove("/tmp/bench_wait_menu.vga");
+  kill(xvfb, SIGTERM);
+  waitpid(xvfb, nullptr, 0);
+}
+
+// The cost of waiting: headless, in a window, and the window's start-up.
+void wait_figures(int32_t ten_seconds) {
   std::printf("waiting on the real clock for %d ticks (10 s)\n", ten_seconds);
   report("headless", run_child("headless", ten_seconds));
 
   const pid_t xvfb = start_xvfb();
   if (xvfb < 0) {
     std::printf("window     skipped: Xvfb not available\n");
-    return 0;
+    return;
   }
   report("window", run_child("window", ten_seconds));
 
@@ -195,5 +420,29 @@ int main(int argc, char** argv) {
   }
   kill(xvfb, SIGTERM);
   waitpid(xvfb, nullptr, 0);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc == 5 && std::strcmp(argv[1], "child") == 0)
+    return child(argv[2], std::atoi(argv[3]), std::atoll(argv[4]));
+  if (argc == 7 && std::strcmp(argv[1], "bare") == 0)
+    return bare(std::atoi(argv[2]), std::atoi(argv[3]), std::atoi(argv[4]) != 0, std::atof(argv[5]),
+                std::atof(argv[6]));
+  char exe[4096];
+  const ssize_t len = readlink("/proc/self/exe", exe, sizeof exe - 1);
+  if (len <= 0) return 1;
+  exe[len] = 0;
+  self_path = exe;
+  const int32_t ten_seconds = 182;  // BIOS ticks
+  const bool menu_only = argc == 2 && std::strcmp(argv[1], "menu") == 0;
+  if (!menu_only) wait_figures(ten_seconds);
+  std::printf("title menu, palette animated, 10 s, median of 3 runs:\n");
+  std::printf(" scale 3 (960 x 720) on a 1920 x 1080 display\n");
+  title_menu("1920x1080", 960, 720, false, {"--scale", "3"}, true);
+  std::printf(" full screen on a 3840 x 2160 display, no window manager\n");
+  title_menu("3840x2160", 3840, 2160, true, {"--fullscreen"}, false);
   return 0;
 }
+

@@ -7,6 +7,7 @@
 #include "options.h"
 #include "replace_file.h"
 #include "sbkit.h"
+#include "settings.h"
 #include "startup.h"
 
 namespace {
@@ -41,10 +42,13 @@ std::FILE* open_sound_file(const char* name, const char* mode) {
 int main(int argc, char** argv) {
   common::open_standard_streams();
   app::Options opt;
-  const int rc = app::parse_command_line(argc, argv, opt);
+  int rc = app::parse_command_line(argc, argv, opt);
+  if (rc >= 0) return rc;
+  rc = app::apply_settings(opt);  // the settings file, under the command line
   if (rc >= 0) return rc;
   app::start_machine(opt);
   SBConfigure(!opt.no_sound, emu::virtual_clock());
+  SBOutputVolume(app::settings().volume);
   SBFileOpener(open_sound_file);
   SBMemory(emu::farmalloc, emu::farfree);  // --memory limits the samples too
   emu::set_tick_hook(advance_sound);

@@ -13,7 +13,8 @@ namespace app {
 
 namespace {
 
-enum class Id { Help, Version, Data, Video, Scale, Fullscreen, NoSound, Input, Record, Clock, Seed, State, Memory, MaxTicks };
+enum class Id { Help, Version, Data, Video, Scale, Fullscreen, NoSound, Input, Record, Clock, Seed, State, Memory, MaxTicks,
+                Config, PrintConfig, Scaling };
 
 struct OptionInfo {
   Id id;
@@ -30,7 +31,12 @@ constexpr OptionInfo kOptions[] = {
     {Id::Video, "video", "window|headless",
      "an SDL2 window, or no display at all (default: window; headless, with a note on standard error, "
      "when no display can be opened)"},
-    {Id::Scale, "scale", "N", "window size N x 320 wide, 4:3 picture, N from 1 to 16 (default: 3)"},
+    {Id::Scale, "scale", "N",
+     "window size N x 320 wide, 4:3 picture, N from 1 to 16 (default: the largest whole scale that fits in "
+     "about three quarters of the display)"},
+    {Id::Scaling, "scaling", "integer|fit",
+     "window and full screen: the largest whole multiple of 320 x 240 that fits, or the largest 4:3 picture "
+     "that fits (default: integer)"},
     {Id::Fullscreen, "fullscreen", nullptr, "start in full screen (default: off; Alt+Enter toggles it)"},
     {Id::NoSound, "no-sound", nullptr, "no sound card (default: sound on when an audio device opens)"},
     {Id::Input, "input", "FILE",
@@ -45,6 +51,10 @@ constexpr OptionInfo kOptions[] = {
     {Id::State, "state", "FILE", "where the state file is written at exit (default: screen.vga in the current directory)"},
     {Id::Memory, "memory", "KB", "far-heap limit in KiB; 0 means none (default: none)"},
     {Id::MaxTicks, "max-ticks", "N", "stop the run (exit code 6) when the clock reaches N (default: none)"},
+    {Id::Config, "config", "FILE",
+     "read the settings from FILE; options win over them (default: $XDG_CONFIG_HOME/fightfront/fightfront.conf, "
+     "or ~/.config/fightfront/fightfront.conf)"},
+    {Id::PrintConfig, "print-config", nullptr, "print the settings in force as a commented settings file, and exit"},
     {Id::Help, "help", nullptr, "print this help and exit"},
     {Id::Version, "version", nullptr, "print the version and exit"},
 };
@@ -79,14 +89,16 @@ void print_help(std::FILE* out) {
   }
   std::fprintf(out,
                "\nIn the window: Alt+Enter toggles full screen, F12 writes a screenshot PNG\n"
-               "into the current directory.\n"
+               "into the current directory. Game pads play as the players' keys. Keys, pads,\n"
+               "the window and the sound are set in the settings file (--print-config).\n"
                "Results (the state file, Contest.dat, screenshots, recordings, snapshots) are\n"
                "written in the current directory, and relative paths are taken from there.\n"
                "Environment: FIGHTFRONT_DATA, the data folder; XDG_DATA_HOME (default\n"
                "~/.local/share), whose folder fightfront holds a user's own pack.\n"
                "Exit codes: 0 set-up or quit, 2 contest set-up, 1 or 3 out of memory, 4 a\n"
                "missing or bad data file or no data pack found, 5 a result could not be\n"
-               "written, 6 stopped by --max-ticks, 64 a bad command line or input script.\n");
+               "written, 6 stopped by --max-ticks, 64 a bad command line, input script or\n"
+               "settings file.\n");
 }
 
 // --help and --version: the text is the result, so one that cannot be
@@ -171,6 +183,16 @@ int parse_command_line(int argc, char** argv, Options& opt) {
           return fail("--scale '%s': expected a number from 1 to 16", value);
         opt.scale = static_cast<int>(n);
         break;
+      case Id::Scaling:
+        if (value == "integer")
+          opt.scaling = Options::Scaling::Integer;
+        else if (value == "fit")
+          opt.scaling = Options::Scaling::Fit;
+        else
+          return fail("--scaling '%s': expected integer or fit", value);
+        break;
+      case Id::Config: opt.config = value; break;
+      case Id::PrintConfig: opt.print_config = true; break;
       case Id::Fullscreen: opt.fullscreen = true; break;
       case Id::NoSound: opt.no_sound = true; break;
       case Id::Input: opt.input = value; break;

@@ -9,7 +9,8 @@ namespace app {
 struct Options {
   std::string data_dir;
   enum class Video { Default, Window, Headless } video = Video::Default;
-  int scale = 3;
+  int scale = 0;  // 0: not given
+  enum class Scaling { Default, Integer, Fit } scaling = Scaling::Default;
   bool fullscreen = false;
   bool no_sound = false;
   std::string input;
@@ -21,6 +22,8 @@ struct Options {
   uint64_t memory_kb = 0;  // 0: no limit
   bool have_max_ticks = false;
   int32_t max_ticks = 0;
+  std::string config;  // --config: the settings file instead of the user's
+  bool print_config = false;
 };
 
 // Parses the command line into `opt`. Returns -1 to go on, or an exit code

@@ -20,6 +20,7 @@
 #include "record.h"
 #include "replace_file.h"
 #include "script.h"
+#include "settings.h"
 
 namespace app {
 
@@ -44,6 +45,7 @@ host::HostConfig host_config(const Options& opt) {
                                                          : host::HostConfig::Video::Default;
   config.scale = opt.scale;
   config.fullscreen = opt.fullscreen;
+  add_host_settings(config);
   return config;
 }
 

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "host.h"
+#include "picture.h"
 
 namespace host::internal {
 
@@ -18,20 +19,31 @@ void window_close();
 
 void headless_service(uint32_t wait_ms);
 
-// Where the 4:3 picture goes in a window of w x h pixels: the largest
-// integer multiple of 320 x 240 that fits, centred; scaled down, still 4:3,
-// when not even 320 x 240 fits.
-struct PictureRect {
-  int x = 0;
-  int y = 0;
-  int w = 0;
-  int h = 0;
-};
-PictureRect picture_rect(int window_w, int window_h);
+// The window's scale: `wanted` (0: none asked for) within the largest whole
+// scale whose window fits in the usable area of `usable_w` x `usable_h`
+// pixels; without a wish, the largest whose window fits in three quarters
+// of it. At least 1. `too_large` tells that the wish did not fit.
+int window_scale(int wanted, int usable_w, int usable_h, bool& too_large);
+
+// The window's icon: character 1's face, the 50 x 50 cell at the top left of
+// "FACE.GRH", in the colours of "pal", colour 0 clear; read through the
+// machine's DOS-style file names. False when either file cannot give it.
+inline constexpr int kIconSize = 50;
+bool face_icon(uint8_t rgba[kIconSize * kIconSize * 4]);
 
 // A file name "screenshot-YYYYMMDD-HHMMSS[-n].png" in the current directory
 // that did not exist, created empty so no later writer takes it; empty when
 // none could be made.
 std::string reserve_screenshot_name(int64_t calendar_seconds);
+
+// Virtual game pads driven from a file, for tests of the whole program
+// (FIGHTFRONT_PAD_SCRIPT). Lines "MS attach N [NAME]", "MS detach N",
+// "MS N BUTTON down|up", "MS N AXIS VALUE", MS in milliseconds from the
+// window's opening, in order; SDL's button and axis names.
+bool virtual_pads_load(const std::string& path, std::string& error);
+// Acts on every line due at `ms`; returns when the next one is due
+// (UINT64_MAX: none).
+uint64_t virtual_pads_run(uint64_t ms);
+void virtual_pads_close();
 
 }  // namespace host::internal

@@ -4,6 +4,7 @@
 #include <SDL_scancode.h>
 
 #include <array>
+#include <string_view>
 
 #include "pc_keys.h"
 

@@ -1,28 +1,39 @@
 // The SDL2 window: the 320 x 200 picture shown 4:3 (rows stretched to 240
-// per 200), host keys to set-1 bytes, Alt+Enter for full screen, F12 for a
-// screenshot.
+// per 200), whole multiples or the largest fit; host keys and game pads to
+// set-1 bytes; Alt+Enter for full screen, F12 for a screenshot.
 //
 // Drawing goes through SDL's plain window framebuffer: the 8-bit picture is
-// converted through the DAC into the window surface here, row by row, and
-// repeated rows are copied. No renderer: under software GL one would cost
-// several cores and a hundred megabytes for a 320 x 200 picture.
+// converted through the DAC into the window surface, and only the part of
+// the display that changed since the last present is drawn and handed to
+// the window system. No renderer: under software GL one would cost several
+// cores and a hundred megabytes for a 320 x 200 picture.
+//
+// Pads are read at the service points, never by a polling loop of SDL's:
+// joysticks are not updated by SDL's event pump (which would turn every
+// wait for events into a 1 ms polling loop while a pad is plugged in) but
+// here, at each pump and at the end of each wait, so a pad's press reaches
+// the keyboard at the same tick boundary as a key pressed at that moment.
 #include <SDL.h>
+#include <SDL_syswm.h>
+#include <dlfcn.h>
 #include <fcntl.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <utility>
 #include <vector>
 
 #include "full_path.h"
+#include "controls_internal.h"
 #include "host_internal.h"
-#include "keymap_sdl.h"
-#include "png.h"
 #include "machine.h"
+#include "png.h"
 
 namespace host::internal {
 
@@ -34,84 +45,61 @@ constexpr uint64_t kMinPresentMs = 14;
 // often when the caller does not wait.
 constexpr uint64_t kMinPumpMs = 2;
 
-constexpr int kPictureW = 320;
-constexpr int kPictureH = 240;  // the 200 rows as a 4:3 monitor showed them
-
 SDL_Window* window_ = nullptr;
+Scaling scaling_ = Scaling::Integer;
 bool fullscreen_ = false;
+bool own_fullscreen_ = false;  // filling the display ourselves: no window manager
+SDL_Rect windowed_{};          // where the window was before that
+bool cursor_hidden_ = false;
 
-// What the window shows now, to tell when the display changed.
-uint8_t shown_screen_[emu::kScreenBytes];
-uint8_t shown_dac_[768];
+// What the window shows now, to tell what changed.
+ShownDisplay shown_;
 uint8_t shown_mode_ = 0;
-bool must_redraw_ = true;  // new surface, resize, expose: redraw all
+bool must_redraw_ = true;   // a new surface or a new size: redraw all
+bool must_repush_ = false;  // exposed: hand all of the surface to the window again
 bool present_pending_ = false;
 uint64_t last_present_ms_ = 0;
 uint64_t last_pump_ms_ = 0;
 
-// The surface geometry the tables below were made for.
+// Text mode shows black whatever memory holds.
+constexpr uint8_t kBlackScreen[emu::kScreenBytes] = {};
+constexpr uint8_t kBlackDac[768] = {};
+
+// The surface geometry the scaler was made for.
 SDL_Surface* surface_ = nullptr;
 int surface_w_ = 0;
 int surface_h_ = 0;
-PictureRect rect_;
-std::vector<uint16_t> x_source_;  // picture column -> screen column
+Scaler scaler_;
 
 // Keys whose press was taken by the window (Alt+Enter's Enter, F12): their
 // repeats and release are not given to the keyboard either.
 bool taken_[SDL_NUM_SCANCODES];
 
+// Game pads, each given to a player (or waiting for one: player -1).
+struct OpenPad {
+  SDL_GameController* controller = nullptr;
+  Pad pad;
+  std::string name;
+  std::string guid;
+};
+std::vector<OpenPad> pads_;
+std::array<std::string, kPlayers> wanted_pads_;
+bool pads_up_ = false;  // SDL's game-controller subsystem is running
+bool virtual_pads_ = false;
+uint64_t virtual_next_ = UINT64_MAX;  // ms from opened_ms_
+uint64_t opened_ms_ = 0;
+
+// FIGHTFRONT_PRESENT_STATS: how many presents and pixels, told at close.
+bool stats_ = false;
+uint64_t presents_ = 0;
+uint64_t present_pixels_ = 0;
+
+const uint8_t* display_screen(uint8_t mode) { return mode == 3 ? kBlackScreen : emu::vga_memory; }
+const uint8_t* display_dac(uint8_t mode) { return mode == 3 ? kBlackDac : emu::dac(); }
+
 bool display_changed() {
   const uint8_t mode = emu::video_mode();
-  if (mode != shown_mode_) return true;
-  if (mode == 3) return false;  // text mode shows black whatever memory holds
-  return std::memcmp(emu::vga_memory, shown_screen_, emu::kScreenBytes) != 0 || std::memcmp(emu::dac(), shown_dac_, 768) != 0;
-}
-
-void update_geometry(SDL_Surface* s) {
-  surface_ = s;
-  surface_w_ = s->w;
-  surface_h_ = s->h;
-  rect_ = picture_rect(s->w, s->h);
-  x_source_.resize(static_cast<size_t>(rect_.w));
-  for (int x = 0; x < rect_.w; ++x)
-    x_source_[static_cast<size_t>(x)] = static_cast<uint16_t>(static_cast<int64_t>(x) * emu::kScreenWidth / rect_.w);
-}
-
-// Writes one picture row of pixels of `Bytes` bytes each.
-template <int Bytes>
-void convert_row(uint8_t* dst, const uint8_t* src, const uint32_t* colour) {
-  const int n = rect_.w / kPictureW;
-  if (n >= 1 && rect_.w == n * kPictureW) {
-    for (int sx = 0; sx < emu::kScreenWidth; ++sx) {
-      const uint32_t c = colour[src[sx]];
-      for (int k = 0; k < n; ++k, dst += Bytes) std::memcpy(dst, &c, Bytes);
-    }
-  } else {
-    for (int x = 0; x < rect_.w; ++x, dst += Bytes)
-      std::memcpy(dst, &colour[src[x_source_[static_cast<size_t>(x)]]], Bytes);
-  }
-}
-
-template <int Bytes>
-void draw_picture(SDL_Surface* s, const uint32_t* colour, bool black) {
-  auto* base = static_cast<uint8_t*>(s->pixels) + static_cast<ptrdiff_t>(rect_.y) * s->pitch +
-               static_cast<ptrdiff_t>(rect_.x) * Bytes;
-  const size_t row_bytes = static_cast<size_t>(rect_.w) * Bytes;
-  int previous_source = -1;
-  uint8_t* previous_row = nullptr;
-  for (int y = 0; y < rect_.h; ++y) {
-    uint8_t* row = base + static_cast<ptrdiff_t>(y) * s->pitch;
-    const int source = black ? 0 : static_cast<int>(static_cast<int64_t>(y) * emu::kScreenHeight / rect_.h);
-    if (source == previous_source) {
-      std::memcpy(row, previous_row, row_bytes);
-    } else if (black) {
-      std::memset(row, 0, row_bytes);
-    } else {
-      convert_row<Bytes>(row, shown_screen_ + source * emu::kScreenWidth, colour);
-    }
-    previous_source = source;
-    previous_row = row;
-  }
+  return mode != shown_mode_ || !shown_.same(display_screen(mode), display_dac(mode));
 }
 
 void present(uint64_t now) {
@@ -124,60 +112,189 @@ void present(uint64_t now) {
   }
   bool full = must_redraw_;
   if (s != surface_ || s->w != surface_w_ || s->h != surface_h_) {
-    update_geometry(s);
+    surface_ = s;
+    surface_w_ = s->w;
+    surface_h_ = s->h;
+    scaler_.set_size(s->w, s->h, scaling_);
     full = true;
   }
-  std::memcpy(shown_screen_, emu::vga_memory, emu::kScreenBytes);
-  std::memcpy(shown_dac_, emu::dac(), 768);
-  shown_mode_ = emu::video_mode();
-  const bool black = shown_mode_ == 3;
+  must_redraw_ = false;
+  const bool whole = full || must_repush_;
+  must_repush_ = false;
+  const uint8_t mode = emu::video_mode();
+  shown_mode_ = mode;
+  if (full) shown_.forget();
+  const Changes changed = shown_.take(display_screen(mode), display_dac(mode));
+  if (changed.empty() && !whole) return;
 
   uint8_t rgb8[768];
-  common::dac_to_rgb8(shown_dac_, rgb8, 256);
+  common::dac_to_rgb8(display_dac(mode), rgb8, 256);
   uint32_t colour[256];
   for (int i = 0; i < 256; ++i) colour[i] = SDL_MapRGB(s->format, rgb8[3 * i], rgb8[3 * i + 1], rgb8[3 * i + 2]);
 
   if (full) SDL_FillRect(s, nullptr, SDL_MapRGB(s->format, 0, 0, 0));
-  if (rect_.w > 0 && rect_.h > 0) {
-    if (SDL_MUSTLOCK(s)) SDL_LockSurface(s);
-    switch (s->format->BytesPerPixel) {
-      case 4: draw_picture<4>(s, colour, black); break;
-      case 3: draw_picture<3>(s, colour, black); break;
-      case 2: draw_picture<2>(s, colour, black); break;
-      default: break;
-    }
-    if (SDL_MUSTLOCK(s)) SDL_UnlockSurface(s);
+  if (SDL_MUSTLOCK(s)) SDL_LockSurface(s);
+  const PixelBuffer buffer{static_cast<uint8_t*>(s->pixels), s->pitch, s->w, s->h, s->format->BytesPerPixel};
+  SDL_Rect rects[kMaxParts];
+  int n = 0;
+  uint64_t pixels = 0;
+  for (int i = 0; i < changed.count; ++i) {
+    scaler_.draw(buffer, shown_.screen(), colour, changed.parts[i]);
+    const PictureRect part = scaler_.rect_of(changed.parts[i]);
+    if (part.w <= 0 || part.h <= 0 || n == kMaxParts) continue;
+    rects[n++] = SDL_Rect{part.x, part.y, part.w, part.h};
+    pixels += static_cast<uint64_t>(part.w) * static_cast<uint64_t>(part.h);
   }
-  if (full || rect_.w <= 0 || rect_.h <= 0) {
+  if (SDL_MUSTLOCK(s)) SDL_UnlockSurface(s);
+  if (whole || n == kMaxParts) {
     SDL_UpdateWindowSurface(window_);
-  } else {
-    const SDL_Rect r{rect_.x, rect_.y, rect_.w, rect_.h};
-    SDL_UpdateWindowSurfaceRects(window_, &r, 1);
+    present_pixels_ += static_cast<uint64_t>(s->w) * static_cast<uint64_t>(s->h);
+  } else if (n > 0) {
+    SDL_UpdateWindowSurfaceRects(window_, rects, n);
+    present_pixels_ += pixels;
   }
-  must_redraw_ = false;
+  ++presents_;
 }
 
 // Presents a change now, or marks it for when the rate allows.
 void present_if_changed(uint64_t now) {
-  if (!must_redraw_ && !present_pending_ && !display_changed()) return;
+  if (!must_redraw_ && !must_repush_ && !present_pending_ && !display_changed()) return;
   if (now - last_present_ms_ >= kMinPresentMs)
     present(now);
   else
     present_pending_ = true;
 }
 
-void send_key(SDL_Scancode scancode, bool release) {
-  const common::PcKey* key = pc_key_for_scancode(scancode);
-  if (key == nullptr) return;
-  if (key->extended) emu::host_key_byte(common::kExtendedPrefix);
-  emu::host_key_byte(release ? static_cast<uint8_t>(key->make | common::kBreakBit) : key->make);
+// ---- Window size, full screen, cursor, icon ---------------------------------------------
+
+// Window pixels per window coordinate: above 1 on a HiDPI display.
+double pixel_ratio() {
+  int w = 0, h = 0, pw = 0, ph = 0;
+  SDL_GetWindowSize(window_, &w, &h);
+  SDL_GetWindowSizeInPixels(window_, &pw, &ph);
+  return w > 0 && pw > 0 ? static_cast<double>(pw) / w : 1.0;
 }
 
-void toggle_fullscreen() {
-  const bool want = (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN) == 0;
-  if (SDL_SetWindowFullscreen(window_, want ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) == 0) fullscreen_ = want;
-  SDL_ShowCursor(fullscreen_ ? SDL_DISABLE : SDL_ENABLE);
+// Is a window manager looking after the window? Without one (X alone, as in
+// a kiosk or a cabinet) nothing acts on a request for full screen, while
+// SDL would hand over a surface of the display's size for the window of
+// the old size, cropping the picture.
+bool window_manager_present() {
+  SDL_SysWMinfo info;
+  SDL_VERSION(&info.version);
+  if (SDL_GetWindowWMInfo(window_, &info) != SDL_TRUE || info.subsystem != SDL_SYSWM_X11) return true;
+  static void* x11 = dlopen("libX11.so.6", RTLD_NOW);
+  if (x11 == nullptr) return true;
+  using InternAtom = Atom (*)(Display*, const char*, Bool);
+  using RootWindow = Window (*)(Display*);
+  using GetProperty = int (*)(Display*, Window, Atom, long, long, Bool, Atom, Atom*, int*, unsigned long*,
+                              unsigned long*, unsigned char**);
+  using Free = int (*)(void*);
+  auto intern = reinterpret_cast<InternAtom>(dlsym(x11, "XInternAtom"));
+  auto root = reinterpret_cast<RootWindow>(dlsym(x11, "XDefaultRootWindow"));
+  auto get = reinterpret_cast<GetProperty>(dlsym(x11, "XGetWindowProperty"));
+  auto release = reinterpret_cast<Free>(dlsym(x11, "XFree"));
+  if (intern == nullptr || root == nullptr || get == nullptr || release == nullptr) return true;
+  Display* d = info.info.x11.display;
+  // An EWMH window manager names its check window on the root window.
+  Atom type = 0;
+  int format = 0;
+  unsigned long items = 0, after = 0;
+  unsigned char* data = nullptr;
+  const Atom check = intern(d, "_NET_SUPPORTING_WM_CHECK", False);
+  const bool found = get(d, root(d), check, 0, 1, False, XA_WINDOW, &type, &format, &items, &after, &data) == Success &&
+                     type == XA_WINDOW && items == 1;
+  if (data != nullptr) release(data);
+  return found;
+}
+
+// SDL wakes its own wait for events with a message to the window, sent on
+// a second connection to the X server; when the window goes right after
+// (closed by the window manager), that message can reach the server after
+// the window is gone, and X's default handler for the error ends the
+// program with exit code 1. Such a message is harmless: the handler set
+// here (before SDL's, which passes errors on to it) lets it pass, and any
+// other error goes on to the handler found.
+int (*x_error_before_)(Display*, XErrorEvent*) = nullptr;
+
+extern "C" int x_error(Display* display, XErrorEvent* e) {
+  constexpr unsigned char kSendEvent = 25;  // X_SendEvent
+  if (e->request_code == kSendEvent && e->error_code == BadWindow) return 0;
+  return x_error_before_ != nullptr ? x_error_before_(display, e) : 0;
+}
+
+void tolerate_late_wakeups() {
+  static bool done = false;
+  if (done) return;
+  done = true;
+  void* x11 = dlopen("libX11.so.6", RTLD_NOW);
+  if (x11 == nullptr) return;
+  using SetHandler = int (*(*)(int (*)(Display*, XErrorEvent*)))(Display*, XErrorEvent*);
+  if (auto set = reinterpret_cast<SetHandler>(dlsym(x11, "XSetErrorHandler"))) x_error_before_ = set(x_error);
+}
+
+void show_cursor(bool show) {
+  if (show != cursor_hidden_) return;
+  SDL_ShowCursor(show ? SDL_ENABLE : SDL_DISABLE);
+  cursor_hidden_ = !show;
+}
+
+void set_fullscreen(bool want) {
+  if (want == fullscreen_) return;
+  if (own_fullscreen_ || (want && !window_manager_present())) {
+    if (want) {
+      SDL_GetWindowPosition(window_, &windowed_.x, &windowed_.y);
+      SDL_GetWindowSize(window_, &windowed_.w, &windowed_.h);
+      SDL_Rect display;
+      if (SDL_GetDisplayBounds(std::max(0, SDL_GetWindowDisplayIndex(window_)), &display) != 0) return;
+      // The size first: the window system's report of the move then comes
+      // with the new size, and no surface is made for the old one again.
+      SDL_SetWindowSize(window_, display.w, display.h);
+      SDL_SetWindowPosition(window_, display.x, display.y);
+      SDL_RaiseWindow(window_);
+    } else {
+      SDL_SetWindowSize(window_, windowed_.w, windowed_.h);
+      SDL_SetWindowPosition(window_, windowed_.x, windowed_.y);
+    }
+    own_fullscreen_ = want;
+    fullscreen_ = want;
+  } else if (SDL_SetWindowFullscreen(window_, want ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) == 0) {
+    fullscreen_ = want;
+  }
+  show_cursor(!fullscreen_);
   must_redraw_ = true;
+}
+
+// The pointer over the window, in window coordinates: hidden over the
+// picture, shown over the bars beside it.
+void pointer_at(int x, int y) {
+  if (fullscreen_) {
+    show_cursor(false);
+    return;
+  }
+  const double r = pixel_ratio();
+  const PictureRect& p = scaler_.rect();
+  const int px = static_cast<int>(x * r), py = static_cast<int>(y * r);
+  show_cursor(!(px >= p.x && px < p.x + p.w && py >= p.y && py < p.y + p.h));
+}
+
+// Keeps the window at least 320 x 240 pixels even where no window manager
+// holds it to its minimum size.
+void keep_minimum_size(int w, int h) {
+  if (fullscreen_) return;
+  const double r = pixel_ratio();
+  const int min_w = static_cast<int>(std::ceil(kPictureW / r)), min_h = static_cast<int>(std::ceil(kPictureH / r));
+  if (w < min_w || h < min_h) SDL_SetWindowSize(window_, std::max(w, min_w), std::max(h, min_h));
+}
+
+void set_icon() {
+  static uint8_t rgba[kIconSize * kIconSize * 4];
+  if (!face_icon(rgba)) return;
+  SDL_Surface* icon =
+      SDL_CreateRGBSurfaceWithFormatFrom(rgba, kIconSize, kIconSize, 32, kIconSize * 4, SDL_PIXELFORMAT_RGBA32);
+  if (icon == nullptr) return;
+  SDL_SetWindowIcon(window_, icon);
+  SDL_FreeSurface(icon);
 }
 
 void screenshot() {
@@ -196,31 +313,162 @@ void screenshot() {
   }
 }
 
-void handle_event(const SDL_Event& e) {
+// ---- Pads ------------------------------------------------------------------------------
+
+OpenPad* pad_by_instance(SDL_JoystickID id) {
+  for (OpenPad& p : pads_)
+    if (p.pad.instance == id) return &p;
+  return nullptr;
+}
+
+// Gives waiting pads the players that are free, in the order they came.
+void give_players() {
+  std::array<bool, kPlayers> taken{};
+  for (const OpenPad& p : pads_)
+    if (p.pad.player >= 0) taken[static_cast<size_t>(p.pad.player)] = true;
+  for (OpenPad& p : pads_) {
+    if (p.pad.player >= 0) continue;
+    p.pad.player = choose_pad_player(wanted_pads_, taken, p.guid, p.name);
+    if (p.pad.player < 0) continue;
+    taken[static_cast<size_t>(p.pad.player)] = true;
+    std::fprintf(stderr, "fightfront: game pad \"%s\" (%s) is player %d\n", p.name.c_str(), p.guid.c_str(),
+                 p.pad.player + 1);
+  }
+}
+
+void pad_added(int device) {
+  if (pad_by_instance(SDL_JoystickGetDeviceInstanceID(device)) != nullptr) return;
+  SDL_GameController* controller = SDL_GameControllerOpen(device);
+  if (controller == nullptr) return;
+  SDL_Joystick* joystick = SDL_GameControllerGetJoystick(controller);
+  OpenPad p;
+  p.controller = controller;
+  p.pad.instance = SDL_JoystickInstanceID(joystick);
+  const char* name = SDL_GameControllerName(controller);
+  p.name = name != nullptr ? name : "";
+  char guid[33];
+  SDL_JoystickGetGUIDString(SDL_JoystickGetGUID(joystick), guid, sizeof guid);
+  p.guid = guid;
+  pads_.push_back(p);
+  give_players();
+  if (pads_.back().pad.player < 0)
+    std::fprintf(stderr, "fightfront: game pad \"%s\" (%s) waits: no player is free for it\n", p.name.c_str(),
+                 p.guid.c_str());
+}
+
+void pad_removed(SDL_JoystickID id) {
+  OpenPad* p = pad_by_instance(id);
+  if (p == nullptr) return;
+  pad_release_all(p->pad);  // a direction held as it was pulled out is let go
+  if (p->pad.player >= 0)
+    std::fprintf(stderr, "fightfront: game pad \"%s\" of player %d gone\n", p->name.c_str(), p->pad.player + 1);
+  SDL_GameControllerClose(p->controller);
+  pads_.erase(pads_.begin() + (p - pads_.data()));
+  give_players();
+}
+
+// The pad buttons that play a key.
+constexpr std::pair<Uint8, PadControl> kPadButtons[] = {
+    {SDL_CONTROLLER_BUTTON_DPAD_UP, PadControl::DpadUp},
+    {SDL_CONTROLLER_BUTTON_DPAD_LEFT, PadControl::DpadLeft},
+    {SDL_CONTROLLER_BUTTON_DPAD_RIGHT, PadControl::DpadRight},
+    {SDL_CONTROLLER_BUTTON_DPAD_DOWN, PadControl::DpadDown},
+    {SDL_CONTROLLER_BUTTON_A, PadControl::A},
+    {SDL_CONTROLLER_BUTTON_B, PadControl::B},
+    {SDL_CONTROLLER_BUTTON_START, PadControl::Start},
+    {SDL_CONTROLLER_BUTTON_LEFTSHOULDER, PadControl::LeftShoulder},
+    {SDL_CONTROLLER_BUTTON_RIGHTSHOULDER, PadControl::RightShoulder},
+};
+
+void pad_button(const SDL_ControllerButtonEvent& e, uint64_t now) {
+  OpenPad* p = pad_by_instance(e.which);
+  if (p == nullptr) return;
+  for (const auto& [button, control] : kPadButtons)
+    if (button == e.button) pad_set(p->pad, control, e.state == SDL_PRESSED, now);
+}
+
+void pad_axis(const SDL_ControllerAxisEvent& e, uint64_t now) {
+  OpenPad* p = pad_by_instance(e.which);
+  if (p == nullptr) return;
+  if (e.axis == SDL_CONTROLLER_AXIS_LEFTX) pad_stick(p->pad, 0, e.value, now);
+  if (e.axis == SDL_CONTROLLER_AXIS_LEFTY) pad_stick(p->pad, 1, e.value, now);
+}
+
+void open_pads(const HostConfig& config) {
+  wanted_pads_ = config.pads;
+  pads_.clear();
+  // Joysticks are updated at the service points, not by SDL's event pump.
+  SDL_SetHint(SDL_HINT_AUTO_UPDATE_JOYSTICKS, "0");
+  pads_up_ = SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) == 0;
+  if (!pads_up_) return;
+  if (!config.pad_mappings.empty() && SDL_GameControllerAddMappingsFromFile(config.pad_mappings.c_str()) < 0)
+    std::fprintf(stderr, "fightfront: %s: no game-controller mappings read: %s\n", config.pad_mappings.c_str(),
+                 SDL_GetError());
+  virtual_pads_ = false;
+  if (const char* script = std::getenv("FIGHTFRONT_PAD_SCRIPT"); script != nullptr && *script != '\0') {
+    std::string error;
+    if (!virtual_pads_load(script, error)) {
+      std::fprintf(stderr, "fightfront: %s\n", error.c_str());
+      std::exit(64);
+    }
+    virtual_pads_ = true;
+    virtual_next_ = 0;
+  }
+}
+
+void close_pads() {
+  for (OpenPad& p : pads_) SDL_GameControllerClose(p.controller);
+  pads_.clear();
+  if (virtual_pads_) virtual_pads_close();
+  virtual_pads_ = false;
+  if (pads_up_) SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
+  pads_up_ = false;
+}
+
+// ---- Events ----------------------------------------------------------------------------
+
+void handle_event(const SDL_Event& e, uint64_t now) {
   switch (e.type) {
-    case SDL_QUIT: emu::request_quit(); break;
+    case SDL_QUIT:
+      emu::request_quit();
+      break;
     case SDL_WINDOWEVENT:
       switch (e.window.event) {
-        case SDL_WINDOWEVENT_CLOSE: emu::request_quit(); break;
-        case SDL_WINDOWEVENT_SIZE_CHANGED:
-        case SDL_WINDOWEVENT_RESIZED:
+        case SDL_WINDOWEVENT_CLOSE:
+          emu::request_quit();
+          break;
+        case SDL_WINDOWEVENT_SIZE_CHANGED: {
+          keep_minimum_size(e.window.data1, e.window.data2);
+          // A size other than the surface's: a new surface comes. (The
+          // window's own resizing, for full screen, has made it already.)
+          const double r = pixel_ratio();
+          if (std::lround(e.window.data1 * r) != surface_w_ || std::lround(e.window.data2 * r) != surface_h_)
+            must_redraw_ = true;
+          break;
+        }
         case SDL_WINDOWEVENT_EXPOSED:
         case SDL_WINDOWEVENT_SHOWN:
         case SDL_WINDOWEVENT_RESTORED:
-        case SDL_WINDOWEVENT_MAXIMIZED: must_redraw_ = true; break;
-        default: break;
+          must_repush_ = true;
+          break;
+        default:
+          break;
       }
+      break;
+    case SDL_MOUSEMOTION:
+      pointer_at(e.motion.x, e.motion.y);
       break;
     case SDL_KEYDOWN: {
       const SDL_Scancode sc = e.key.keysym.scancode;
       if (sc < 0 || sc >= SDL_NUM_SCANCODES) break;
+      const common::PcKey* key = bound_key(sc);
       if (e.key.repeat != 0) {  // the keyboard's own repeat of a held key
-        if (!taken_[sc]) send_key(sc, false);
+        if (!taken_[sc] && key != nullptr) key_repeat(*key);
         break;
       }
       if (sc == SDL_SCANCODE_RETURN && (e.key.keysym.mod & KMOD_ALT) != 0) {
         taken_[sc] = true;
-        toggle_fullscreen();
+        set_fullscreen(!fullscreen_);
         break;
       }
       if (sc == SDL_SCANCODE_F12) {
@@ -229,7 +477,7 @@ void handle_event(const SDL_Event& e) {
         break;
       }
       taken_[sc] = false;
-      send_key(sc, false);
+      if (key != nullptr) key_down(*key, false, now);
       break;
     }
     case SDL_KEYUP: {
@@ -239,37 +487,74 @@ void handle_event(const SDL_Event& e) {
         taken_[sc] = false;
         break;
       }
-      send_key(sc, true);
+      if (const common::PcKey* key = bound_key(sc)) key_up(*key, false);
       break;
     }
-    default: break;
+    case SDL_CONTROLLERDEVICEADDED:
+      pad_added(e.cdevice.which);
+      break;
+    case SDL_CONTROLLERDEVICEREMOVED:
+      pad_removed(e.cdevice.which);
+      break;
+    case SDL_CONTROLLERBUTTONDOWN:
+    case SDL_CONTROLLERBUTTONUP:
+      pad_button(e.cbutton, now);
+      break;
+    case SDL_CONTROLLERAXISMOTION:
+      pad_axis(e.caxis, now);
+      break;
+    default:
+      break;
   }
 }
 
-void pump_events() {
+// The pads' state now, as events in SDL's queue.
+void update_pads(uint64_t now) {
+  if (!pads_up_) return;
+  if (virtual_pads_ && virtual_next_ != UINT64_MAX && now >= opened_ms_ + virtual_next_)
+    virtual_next_ = virtual_pads_run(now - opened_ms_);
+  SDL_GameControllerUpdate();
+}
+
+// Handles what waits in SDL's queue without asking the window system again
+// (SDL_PollEvent would, once per event).
+void drain_events(uint64_t now) {
   SDL_Event e;
-  while (SDL_PollEvent(&e) != 0) handle_event(e);
+  while (SDL_PeepEvents(&e, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0) handle_event(e, now);
+  send_pad_repeats(now);
+}
+
+void pump_events(uint64_t now) {
+  update_pads(now);
+  SDL_PumpEvents();
+  drain_events(now);
+}
+
+// Milliseconds until the pads next need the host (a repeat, a scripted
+// pad's next move), at most `limit`.
+uint64_t pads_due_within(uint64_t now, uint64_t limit) {
+  uint64_t due = next_pad_repeat_ms();
+  if (virtual_pads_ && virtual_next_ != UINT64_MAX) due = std::min(due, opened_ms_ + virtual_next_);
+  if (due == kNoRepeat) return limit;
+  return due <= now ? 0 : std::min(limit, due - now);
 }
 
 }  // namespace
 
-PictureRect picture_rect(int window_w, int window_h) {
-  PictureRect r;
-  if (window_w <= 0 || window_h <= 0) return r;
-  const int n = std::min(window_w / kPictureW, window_h / kPictureH);
-  if (n >= 1) {
-    r.w = n * kPictureW;
-    r.h = n * kPictureH;
-  } else if (static_cast<int64_t>(window_w) * 3 <= static_cast<int64_t>(window_h) * 4) {
-    r.w = window_w;
-    r.h = std::max(1, window_w * 3 / 4);
-  } else {
-    r.h = window_h;
-    r.w = std::max(1, window_h * 4 / 3);
+int window_scale(int wanted, int usable_w, int usable_h, bool& too_large) {
+  too_large = false;
+  const auto fits = [](int n, int64_t w, int64_t h) {
+    return n * int64_t{kPictureW} <= w && n * int64_t{kPictureH} <= h;
+  };
+  int largest = 1;
+  while (fits(largest + 1, usable_w, usable_h)) ++largest;
+  if (wanted > 0) {
+    too_large = wanted > largest;
+    return too_large ? largest : wanted;
   }
-  r.x = (window_w - r.w) / 2;
-  r.y = (window_h - r.h) / 2;
-  return r;
+  int n = 1;
+  while (fits(n + 1, int64_t{usable_w} * 3 / 4, int64_t{usable_h} * 3 / 4)) ++n;
+  return n;
 }
 
 std::string reserve_screenshot_name(int64_t calendar_seconds) {
@@ -316,51 +601,92 @@ bool window_open(const HostConfig& config, std::string& why) {
     }
     SDL_SetHint(SDL_HINT_VIDEODRIVER, drivers.c_str());
   }
+  if (const char* d = std::getenv("DISPLAY"); d != nullptr && *d != '\0') tolerate_late_wakeups();
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
     why = SDL_GetError();
     if (const char* d = std::getenv("DISPLAY"); d != nullptr && *d != '\0') why += std::string(", DISPLAY=") + d;
     return false;
   }
-  int scale = config.scale < 1 ? 1 : config.scale;
-  SDL_Rect usable;
-  if (SDL_GetDisplayUsableBounds(0, &usable) == 0)
-    while (scale > 1 && (scale * kPictureW > usable.w || scale * kPictureH > usable.h)) --scale;
-  Uint32 flags = SDL_WINDOW_RESIZABLE;
-  if (config.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
-  window_ = SDL_CreateWindow("fightfront", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, scale * kPictureW,
-                             scale * kPictureH, flags);
-  if (window_ == nullptr || SDL_GetWindowSurface(window_) == nullptr) {
+  scaling_ = config.scaling;
+  set_key_bindings(config.keys);
+  forget_held_keys();
+
+  // Made hidden, so that its size can follow the display's pixels before it
+  // is shown: on a HiDPI display a window coordinate is several pixels.
+  window_ = SDL_CreateWindow("fightfront", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, kPictureW, kPictureH,
+                             SDL_WINDOW_RESIZABLE | SDL_WINDOW_HIDDEN | SDL_WINDOW_ALLOW_HIGHDPI);
+  if (window_ == nullptr) {
     why = SDL_GetError();
-    if (window_ != nullptr) SDL_DestroyWindow(window_);
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    return false;
+  }
+  const double ratio = pixel_ratio();
+  int scale = config.scale > 0 ? config.scale : 3;
+  SDL_Rect usable;
+  if (SDL_GetDisplayUsableBounds(std::max(0, SDL_GetWindowDisplayIndex(window_)), &usable) == 0) {
+    bool too_large = false;
+    const int w = static_cast<int>(usable.w * ratio), h = static_cast<int>(usable.h * ratio);
+    scale = window_scale(config.scale, w, h, too_large);
+    if (too_large)
+      std::fprintf(stderr, "fightfront: scale %d does not fit the display (%d x %d usable): using scale %d\n",
+                   config.scale, w, h, scale);
+  }
+  SDL_SetWindowSize(window_, static_cast<int>(std::lround(scale * kPictureW / ratio)),
+                    static_cast<int>(std::lround(scale * kPictureH / ratio)));
+  SDL_SetWindowMinimumSize(window_, static_cast<int>(std::ceil(kPictureW / ratio)),
+                           static_cast<int>(std::ceil(kPictureH / ratio)));
+  SDL_SetWindowPosition(window_, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
+  set_icon();
+  // Full screen before the window shows, so that it comes at its size
+  // (and its surface is made once).
+  fullscreen_ = false;
+  own_fullscreen_ = false;
+  cursor_hidden_ = false;
+  if (config.fullscreen) set_fullscreen(true);
+  SDL_ShowWindow(window_);
+  if (SDL_GetWindowSurface(window_) == nullptr) {
+    why = SDL_GetError();
+    SDL_DestroyWindow(window_);
     window_ = nullptr;
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
     return false;
   }
-  fullscreen_ = config.fullscreen;
-  SDL_ShowCursor(fullscreen_ ? SDL_DISABLE : SDL_ENABLE);
   SDL_StopTextInput();  // key positions only: no text input, no input method
-  for (Uint32 type : {SDL_MOUSEMOTION, SDL_MOUSEBUTTONDOWN, SDL_MOUSEBUTTONUP, SDL_MOUSEWHEEL, SDL_TEXTINPUT,
-                      SDL_TEXTEDITING, SDL_KEYMAPCHANGED})
+  for (Uint32 type :
+       {SDL_MOUSEBUTTONDOWN, SDL_MOUSEBUTTONUP, SDL_MOUSEWHEEL, SDL_TEXTINPUT, SDL_TEXTEDITING, SDL_KEYMAPCHANGED})
     SDL_EventState(type, SDL_IGNORE);
   std::memset(taken_, 0, sizeof taken_);
+  open_pads(config);
+  stats_ = std::getenv("FIGHTFRONT_PRESENT_STATS") != nullptr;
+  presents_ = present_pixels_ = 0;
   surface_ = nullptr;
   surface_w_ = surface_h_ = 0;
   must_redraw_ = true;
+  must_repush_ = false;
   present_pending_ = false;
+  // The first picture once the window system has told how the window came
+  // out (a surface made before that may be made again), at the first
+  // service; the pump is due then.
   const uint64_t now = SDL_GetTicks64();
-  present(now);
-  last_pump_ms_ = now;
+  last_present_ms_ = now - kMinPresentMs;
+  last_pump_ms_ = now - kMinPumpMs;
+  opened_ms_ = now;
   return true;
 }
 
 void window_service(uint32_t wait_ms) {
   uint64_t now = SDL_GetTicks64();
-  if (wait_ms == 0 && now - last_pump_ms_ < kMinPumpMs) {
-    if (present_pending_ && now - last_present_ms_ >= kMinPresentMs) present(now);
+  if (wait_ms == 0) {
+    if (now - last_pump_ms_ < kMinPumpMs) {
+      if (present_pending_ && now - last_present_ms_ >= kMinPresentMs) present(now);
+      return;
+    }
+    last_pump_ms_ = now;
+    pump_events(now);
+    present_if_changed(now);
     return;
   }
-  last_pump_ms_ = now;
-  pump_events();
+  // A wait: SDL's wait asks the window system for events before it sleeps.
   present_if_changed(now);
   const uint64_t deadline = now + wait_ms;
   while (!emu::quit_requested() && !signal_pending()) {
@@ -370,17 +696,24 @@ void window_service(uint32_t wait_ms) {
     uint64_t timeout = deadline - now;
     if (present_pending_ && last_present_ms_ + kMinPresentMs > now)
       timeout = std::min(timeout, last_present_ms_ + kMinPresentMs - now);
+    timeout = pads_due_within(now, timeout);
     SDL_Event e;
-    if (SDL_WaitEventTimeout(&e, static_cast<int>(timeout)) != 0) {
-      handle_event(e);
-      pump_events();
-      if (must_redraw_) present_if_changed(SDL_GetTicks64());  // exposed or resized meanwhile
-    }
-    last_pump_ms_ = SDL_GetTicks64();
+    if (timeout > 0 && SDL_WaitEventTimeout(&e, static_cast<int>(timeout)) != 0) handle_event(e, SDL_GetTicks64());
+    // Pads are read at the end of every wait, so that a press made during
+    // it is seen before the clock moves on.
+    now = SDL_GetTicks64();
+    update_pads(now);
+    drain_events(now);
+    if (must_redraw_ || must_repush_) present_if_changed(now);  // exposed or resized meanwhile
+    last_pump_ms_ = now;
   }
 }
 
 void window_close() {
+  if (stats_)
+    std::fprintf(stderr, "fightfront: %llu presents, %llu pixels presented\n",
+                 static_cast<unsigned long long>(presents_), static_cast<unsigned long long>(present_pixels_));
+  close_pads();
   if (window_ != nullptr) SDL_DestroyWindow(window_);
   window_ = nullptr;
   surface_ = nullptr;

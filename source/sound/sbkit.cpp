@@ -61,6 +61,17 @@ class KitLock {
   bool callback_;
 };
 
+// The output volume, in per cent: read by the device's thread too.
+std::atomic<int> output_volume{100};
+
+// The kit's mix at the output volume.
+void MixOutput(int16_t* out, int32_t frames) {
+  MixVoices(out, frames);
+  const int v = output_volume.load(std::memory_order_relaxed);
+  if (v == 100) return;
+  for (int32_t i = 0; i < frames; ++i) out[i] = static_cast<int16_t>(out[i] * v / 100);
+}
+
 void QueueOutput(const int16_t* samples, int32_t n) { sbdevice::Queue(samples, n, kQueueCapBytes); }
 
 }  // namespace
@@ -78,6 +89,8 @@ uint32_t QueuedBytes() { return set_up && clocked ? sbdevice::QueuedBytes() : 0;
 
 }  // namespace sbmix
 
+void SBOutputVolume(int percent) { output_volume = std::clamp(percent, 0, 100); }
+
 void SBConfigure(bool enabled, bool clocked_output) {
   want_enabled = enabled;
   want_clocked = clocked_output;
@@ -89,7 +102,7 @@ int SBSetUp() {
   if (!want_enabled) return 0;
   if (set_up) return 1;
   clocked = want_clocked || !sbdevice::CanCallMixer();
-  if (!sbdevice::Open(kRate, kBufferFrames, clocked ? nullptr : MixVoices, obtained)) return 0;
+  if (!sbdevice::Open(kRate, kBufferFrames, clocked ? nullptr : MixOutput, obtained)) return 0;
   ResetVoices();
   tick_carry = 0;
   samples_mixed = 0;
@@ -122,7 +135,7 @@ void SBAdvanceTicks(int32_t ticks) {
       QueueOutput(queue_buffer, m);
       break;
     }
-    MixVoices(queue_buffer, m);
+    MixOutput(queue_buffer, m);
     QueueOutput(queue_buffer, m);
     n -= m;
   }

@@ -25,6 +25,9 @@ void SBMemory(void* (*allocate)(uint32_t bytes), void (*release)(void* block));
 // Largest sound file LoadWave reads (8 MiB, over 12 minutes of sound).
 inline constexpr uint32_t kMaxWaveFileBytes = 8u << 20;
 void SBAdvanceTicks(int32_t ticks);
+// The output volume in per cent (0..100, default 100), applied to the
+// samples after the kit has mixed them.
+void SBOutputVolume(int percent);
 
 int SBSetUp();  // non-zero when output could be prepared
 // Whole file into signed samples (unsigned minus 128); null when the file is

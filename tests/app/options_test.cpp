@@ -36,7 +36,7 @@ TEST(Options, DefaultsWithoutArguments) {
   EXPECT_EQ(p.code, -1);
   EXPECT_EQ(p.opt.data_dir, "");
   EXPECT_EQ(p.opt.video, Options::Video::Default);
-  EXPECT_EQ(p.opt.scale, 3);
+  EXPECT_EQ(p.opt.scale, 0);  // not given: the settings or the display decide
   EXPECT_FALSE(p.opt.fullscreen);
   EXPECT_FALSE(p.opt.no_sound);
   EXPECT_EQ(p.opt.clock, Options::Clock::Real);

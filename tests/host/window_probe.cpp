@@ -1,14 +1,17 @@
 // A test-only program for the window host under a virtual X server.
 //
-//   window_probe run LOG STATE UNTIL_TICK [headless]
+//   window_probe run LOG STATE UNTIL_TICK [headless|changes]
 //     boots with a window (or headless) and the real clock, shows a known
 //     picture, logs every byte that reaches vector 9 to LOG (one hex byte a
-//     line), and ends at UNTIL_TICK or when asked to quit.
+//     line), and ends at UNTIL_TICK or when asked to quit. With "changes",
+//     the picture changes in part at ticks 6 and 9 (pixels, then a colour),
+//     so that only parts of it are presented again.
 //   window_probe check-png FILE
 //     checks that FILE is the picture "run" shows, with its palette.
-//   window_probe check-window FILE.ppm X Y W H
-//     checks a grab of the window: the picture stretched over the rectangle
-//     X, Y, W, H by nearest neighbour, in the DAC's colours, black around.
+//   window_probe check-window FILE.ppm X Y W H [changed]
+//     checks a grab of the window: the picture (as changed) stretched over
+//     the rectangle X, Y, W, H by nearest neighbour, in the DAC's colours,
+//     black around.
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -27,8 +30,15 @@ std::FILE* log_ = nullptr;
 
 uint8_t pattern(int x, int y) { return static_cast<uint8_t>((x / 8 + y / 8 * 3) % 7 + 1); }
 
-// DAC entries 1..7 as the probe sets them (6-bit components).
-constexpr uint8_t kDac[7][3] = {{63, 0, 0}, {0, 63, 0}, {0, 0, 63}, {63, 63, 0}, {0, 63, 63}, {63, 0, 63}, {32, 16, 8}};
+// The changes: colour 8 over (100, 50)..(139, 79); then DAC entry 8 from
+// black to a colour of its own.
+bool in_block(int x, int y) { return x >= 100 && x < 140 && y >= 50 && y < 80; }
+uint8_t changed_pattern(int x, int y) { return in_block(x, y) ? 8 : pattern(x, y); }
+
+// DAC entries 1..8 as the probe sets them (6-bit components); 8 only
+// with the changes.
+constexpr uint8_t kDac[8][3] = {{63, 0, 0},   {0, 63, 0},   {0, 0, 63},  {63, 63, 0},
+                                {0, 63, 63},  {63, 0, 63},  {32, 16, 8}, {10, 40, 20}};
 
 void on_key() {
   const uint8_t byte = emu::inp(0x60);
@@ -37,7 +47,7 @@ void on_key() {
   emu::outp(0x20, 0x20);
 }
 
-int run(const char* log_path, const char* state_path, int32_t until, bool headless) {
+int run(const char* log_path, const char* state_path, int32_t until, bool headless, bool changes) {
   log_ = std::fopen(log_path, "w");
   if (log_ == nullptr) {
     std::perror(log_path);
@@ -59,10 +69,20 @@ int run(const char* log_path, const char* state_path, int32_t until, bool headle
   for (int y = 0; y < emu::kScreenHeight; ++y)
     for (int x = 0; x < emu::kScreenWidth; ++x) emu::vga_memory[y * emu::kScreenWidth + x] = pattern(x, y);
   emu::outp(0x3C8, 1);
-  for (const auto& rgb : kDac)
-    for (uint8_t v : rgb) emu::outp(0x3C9, v);
+  for (int c = 0; c < 7; ++c)
+    for (uint8_t v : kDac[c]) emu::outp(0x3C9, v);
   emu::setvect(9, on_key);
-  while (emu::clock() < until) {
+  int step = 0;
+  for (int32_t t = 0; t < until; t = emu::clock()) {
+    if (changes && step == 0 && t >= 6) {
+      for (int y = 50; y < 80; ++y)
+        for (int x = 100; x < 140; ++x) emu::vga_memory[y * emu::kScreenWidth + x] = 8;
+      step = 1;
+    } else if (changes && step == 1 && t >= 9) {
+      emu::outp(0x3C8, 8);
+      for (uint8_t v : kDac[7]) emu::outp(0x3C9, v);
+      step = 2;
+    }
   }
   emu::exit(0);
 }
@@ -94,7 +114,7 @@ int check_png(const char* path) {
   return 0;
 }
 
-int check_window(const char* path, int rx, int ry, int rw, int rh) {
+int check_window(const char* path, int rx, int ry, int rw, int rh, bool changed) {
   std::FILE* f = std::fopen(path, "rb");
   int w = 0, h = 0, max = 0;
   if (f == nullptr || std::fscanf(f, "P6 %d %d %d", &w, &h, &max) != 3 || max != 255 || std::fgetc(f) != '\n' ||
@@ -110,15 +130,15 @@ int check_window(const char* path, int rx, int ry, int rw, int rh) {
     std::fprintf(stderr, "window_probe: %s is cut short\n", path);
     return 1;
   }
-  uint8_t colours[21];
-  common::dac_to_rgb8(&kDac[0][0], colours, 7);
+  uint8_t colours[24];
+  common::dac_to_rgb8(&kDac[0][0], colours, 8);
   long wrong = 0;
   for (int y = 0; y < h; ++y)
     for (int x = 0; x < w; ++x) {
       uint8_t want[3] = {0, 0, 0};
       if (x >= rx && x < rx + rw && y >= ry && y < ry + rh) {
         const int sx = (x - rx) * 320 / rw, sy = (y - ry) * 200 / rh;
-        std::memcpy(want, colours + 3 * (pattern(sx, sy) - 1), 3);
+        std::memcpy(want, colours + 3 * ((changed ? changed_pattern(sx, sy) : pattern(sx, sy)) - 1), 3);
       }
       const auto* got = reinterpret_cast<const uint8_t*>(rgb.data()) + (static_cast<size_t>(y) * w + x) * 3;
       if (std::memcmp(got, want, 3) != 0 && wrong++ == 0)
@@ -135,11 +155,15 @@ int check_window(const char* path, int rx, int ry, int rw, int rh) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if ((argc == 5 || (argc == 6 && std::strcmp(argv[5], "headless") == 0)) && std::strcmp(argv[1], "run") == 0)
-    return run(argv[2], argv[3], std::atoi(argv[4]), argc == 6);
+  const bool option = argc == 6 && (std::strcmp(argv[5], "headless") == 0 || std::strcmp(argv[5], "changes") == 0);
+  if ((argc == 5 || option) && std::strcmp(argv[1], "run") == 0)
+    return run(argv[2], argv[3], std::atoi(argv[4]), option && argv[5][0] == 'h', option && argv[5][0] == 'c');
   if (argc == 3 && std::strcmp(argv[1], "check-png") == 0) return check_png(argv[2]);
-  if (argc == 7 && std::strcmp(argv[1], "check-window") == 0)
-    return check_window(argv[2], std::atoi(argv[3]), std::atoi(argv[4]), std::atoi(argv[5]), std::atoi(argv[6]));
-  std::fprintf(stderr, "usage: window_probe run LOG STATE UNTIL_TICK [headless] | check-png FILE | check-window FILE.ppm X Y W H\n");
+  if ((argc == 7 || (argc == 8 && std::strcmp(argv[7], "changed") == 0)) && std::strcmp(argv[1], "check-window") == 0)
+    return check_window(argv[2], std::atoi(argv[3]), std::atoi(argv[4]), std::atoi(argv[5]), std::atoi(argv[6]),
+                        argc == 8);
+  std::fprintf(stderr,
+               "usage: window_probe run LOG STATE UNTIL_TICK [headless|changes] | check-png FILE |"
+               " check-window FILE.ppm X Y W H [changed]\n");
   return 2;
 }

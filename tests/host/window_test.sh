@@ -5,7 +5,9 @@
 # Alt+Enter toggles full screen, neither reaching the keyboard; closing the
 # window (as a window manager asks), SIGINT and SIGTERM end the run with exit
 # code 0 and the state file written.
-# The picture in the window is checked at the start size and after resizes.
+# The picture in the window is checked at the start size and after resizes,
+# and after it changed in part twice (pixels, then a colour), so that only
+# those parts were presented again.
 #   window_test.sh PROBE X11_TOOL
 set -u
 probe=$(realpath "$1")
@@ -70,7 +72,7 @@ wid=$(timeout 10 xdotool search --sync --name '^fightfront$' | head -n1)
 xdotool windowfocus --sync "$wid" || fail "cannot focus the window"
 
 # The picture: 640 x 480 at --scale 2; integer scale 2 centred in 700 x 500;
-# scaled down, still 4:3, in 300 x 200.
+# a window made 300 x 200 goes back to its least size, 320 x 240.
 #   check_picture WINDOW_W WINDOW_H  PICTURE_X PICTURE_Y PICTURE_W PICTURE_H
 check_picture() {
   xdotool windowsize "$wid" "$1" "$2" || fail "cannot resize"
@@ -82,7 +84,7 @@ check_picture() {
 }
 check_picture 640 480 0 0 640 480
 check_picture 700 500 30 10 640 480
-check_picture 300 200 17 0 266 200
+check_picture 300 200 0 0 320 240
 
 # Waits until the log holds $1 lines.
 wait_lines() {
@@ -129,4 +131,17 @@ shots=(screenshot-*.png)
 [ "${#shots[@]}" -eq 1 ] && [ -f "${shots[0]}" ] || fail "expected one screenshot, found: ${shots[*]}"
 "$probe" check-png "${shots[0]}" || fail "screenshot is not the picture shown"
 [ "$(stat -c %s state.vga)" -eq 64769 ] || fail "state file missing or of wrong size"
+
+"$probe" run changes.log changes.vga 200 changes 2>probe.err &
+probe_pid=$!
+wid=$(timeout 10 xdotool search --sync --name '^fightfront$' | head -n1)
+[ -n "$wid" ] || fail "no window appeared for the changes"
+for _ in $(seq 100); do
+  sleep 0.05
+  "$x11" grab "$wid" grab.ppm && "$probe" check-window grab.ppm 0 0 640 480 changed 2>grab.err && break
+done
+"$probe" check-window grab.ppm 0 0 640 480 changed 2>grab.err || fail "picture after partial presents: $(cat grab.err)"
+"$x11" close "$wid" || fail "cannot ask the window to close"
+wait "$probe_pid"
+probe_pid=""
 echo "window test passed"

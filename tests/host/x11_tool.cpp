@@ -3,8 +3,11 @@
 //                                    manager does (WM_DELETE_WINDOW);
 //                                    xdotool's windowclose destroys it
 //   window_x11 grab WINDOW_ID FILE   the window's pixels as a binary PPM
+//   window_x11 cursor                "shown" or "hidden": whether the
+//                                    pointer's cursor has a visible pixel
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
+#include <X11/extensions/Xfixes.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -25,8 +28,9 @@ unsigned char channel(unsigned long pixel, unsigned long mask) {
 int main(int argc, char** argv) {
   const bool close = argc == 3 && std::strcmp(argv[1], "close") == 0;
   const bool grab = argc == 4 && std::strcmp(argv[1], "grab") == 0;
-  if (!close && !grab) {
-    std::fprintf(stderr, "usage: window_x11 close WINDOW_ID | grab WINDOW_ID FILE\n");
+  const bool cursor = argc == 2 && std::strcmp(argv[1], "cursor") == 0;
+  if (!close && !grab && !cursor) {
+    std::fprintf(stderr, "usage: window_x11 close WINDOW_ID | grab WINDOW_ID FILE | cursor\n");
     return 2;
   }
   Display* display = XOpenDisplay(nullptr);
@@ -34,8 +38,22 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "window_x11: cannot open the display\n");
     return 1;
   }
-  const Window window = static_cast<Window>(std::strtoul(argv[2], nullptr, 0));
   int rc = 0;
+  if (cursor) {
+    XFixesCursorImage* image = XFixesGetCursorImage(display);
+    if (image == nullptr) {
+      std::fprintf(stderr, "window_x11: no cursor image\n");
+      rc = 1;
+    } else {
+      bool visible = false;
+      for (int i = 0; i < image->width * image->height; ++i) visible = visible || (image->pixels[i] >> 24) != 0;
+      std::printf("%s\n", visible ? "shown" : "hidden");
+      XFree(image);
+    }
+    XCloseDisplay(display);
+    return rc;
+  }
+  const Window window = static_cast<Window>(std::strtoul(argv[2], nullptr, 0));
   if (close) {
     XEvent event{};
     event.xclient.type = ClientMessage;

@@ -34,6 +34,7 @@ class Capture : public ::testing::TestWithParam<bool> {
   void TearDown() override {
     SBCleanUp();
     SBConfigure(true, false);
+    SBOutputVolume(100);
   }
 
   // Plays the effects, all started at the same sample, to their end; returns
@@ -104,6 +105,20 @@ TEST_P(Capture, EffectComesOutAtItsVolume) {
   if (GetParam()) {
     EXPECT_EQ(ticks, 3);  // 1500 samples: 604, 1208, 1812
   }
+}
+
+TEST_P(Capture, OutputVolumeScalesTheMix) {
+  // 40 per cent of the mixed sample, rounded toward zero, after clipping.
+  const std::vector<int8_t> a = Wave(700, 53);
+  std::vector<int8_t> b(700, 100);
+  SBOutputVolume(40);
+  const std::vector<int16_t> out = Play({{a, 15}, {b, 16}});
+  std::vector<int16_t> want;
+  for (size_t i = 0; i < a.size(); ++i) {
+    const int16_t mixed = Level((a[i] * 15 + b[i] * 16) * 16);
+    if (mixed * 40 / 100 != 0) want.push_back(static_cast<int16_t>(mixed * 40 / 100));
+  }
+  EXPECT_EQ(out, want);
 }
 
 TEST_P(Capture, OverlappingEffectsAddAndClip) {

@@ -389,7 +389,11 @@ class Program {
     RunResult r;
     std::vector<std::string> env;
     for (char** e = environ; *e != nullptr; ++e) env.emplace_back(*e);
-    for (const std::string& change : sp.env) {
+    // Never the settings of the user who runs the tests (a test's own
+    // change comes after this one and wins).
+    std::vector<std::string> changes = {"XDG_CONFIG_HOME=/nonexistent/fightfront-tests"};
+    changes.insert(changes.end(), sp.env.begin(), sp.env.end());
+    for (const std::string& change : changes) {
       const std::string name = change.substr(0, change.find('='));
       env.erase(std::remove_if(env.begin(), env.end(),
                                [&](const std::string& e) { return e.compare(0, name.size() + 1, name + "=") == 0; }),
