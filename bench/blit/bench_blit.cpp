@@ -13,9 +13,9 @@ namespace {
 constexpr int kW = 320, kH = 200, kPixels = kW * kH;
 
 struct Pictures {
-  uint8_t* opaque;   // no key pixels
-  uint8_t* keyed;    // half of the pixels key colour 0, at random places
-  uint8_t* back;     // target picture
+  uint8_t* opaque;  // no key pixels
+  uint8_t* keyed;   // half of the pixels key colour 0, at random places
+  uint8_t* back;    // target picture
   Pictures() {
     emu::reset_for_tests();
     for (int y = 0; y < kH; ++y) ymode[y] = static_cast<uint16_t>(y * kW);

@@ -5,10 +5,9 @@
 #include <SDL.h>
 #include <benchmark/benchmark.h>
 
-#include <cstdlib>
-
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <vector>
 
 #include "sbkit.h"
@@ -47,8 +46,8 @@ void BM_MixSecondThreeVoices(benchmark::State& state) {
     benchmark::ClobberMemory();
   }
   // Percent of one core: time per second of output, times 100.
-  state.counters["core_pct"] = benchmark::Counter(
-      0.01, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+  state.counters["core_pct"] =
+      benchmark::Counter(0.01, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
   state.SetItemsProcessed(state.iterations() * sbmix::kRate);
 }
 BENCHMARK(BM_MixSecondThreeVoices)->Arg(512)->Arg(604)->Arg(64);
@@ -84,9 +83,9 @@ void BM_ClockedSecondThreeVoices(benchmark::State& state) {
     for (int t = 0; t < 18; ++t) SBAdvanceTicks(1);
   }
   if (sounds_in_queue.load() != 0) state.SkipWithError("effects did not end");
-  state.counters["core_pct"] = benchmark::Counter(
-      0.01 * kLength / sbmix::kRate,  // an iteration is 10875 / 11000 s of output
-      benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+  state.counters["core_pct"] =
+      benchmark::Counter(0.01 * kLength / sbmix::kRate,  // an iteration is 10875 / 11000 s of output
+                         benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
   DropDeadVarmint();
   SBCleanUp();
 }
@@ -100,8 +99,8 @@ void PrintObtainedFormat() {
   }
   const sbmix::DeviceInfo d = sbmix::Device();
   std::printf("output device: %s, obtained %d Hz, format 0x%04X, %d channel(s), %d frames a buffer (%.1f ms)\n",
-              SDL_GetCurrentAudioDriver() ? SDL_GetCurrentAudioDriver() : "?", d.freq, d.format, d.channels,
-              d.samples, 1000.0 * d.samples / d.freq);
+              SDL_GetCurrentAudioDriver() ? SDL_GetCurrentAudioDriver() : "?", d.freq, d.format, d.channels, d.samples,
+              1000.0 * d.samples / d.freq);
   SBCleanUp();
 }
 

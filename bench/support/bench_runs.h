@@ -2,9 +2,8 @@
 // child's CPU time.
 #pragma once
 
-#include <sys/resource.h>
-
 #include <benchmark/benchmark.h>
+#include <sys/resource.h>
 
 #include <algorithm>
 #include <cstdlib>
@@ -44,8 +43,7 @@ struct Totals {
 
 // One fresh process per iteration, timed by its own wall clock; an
 // unexpected exit code ends the benchmark with an error (runs stays short).
-inline Totals measure(benchmark::State& state, ffprog::Program& prog, const ffprog::RunOptions& opt,
-                      int want_exit) {
+inline Totals measure(benchmark::State& state, ffprog::Program& prog, const ffprog::RunOptions& opt, int want_exit) {
   Totals t;
   for (auto _ : state) {
     const ffprog::RunResult r = prog.run(opt);

@@ -21,6 +21,7 @@
 //   bench_wait menu       the title menu's figures only
 //   bench_wait child MODE TICKS T0_NS   (used by the driver)
 //   bench_wait bare W H FULL RATE SECONDS
+#include <SDL.h>
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
@@ -35,8 +36,6 @@
 #include <cstring>
 #include <string>
 #include <vector>
-
-#include <SDL.h>
 
 #include "bench_runs.h"
 #include "host.h"
@@ -107,8 +106,8 @@ int bare(int w, int h, bool full, double rate, double seconds) {
   SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
   SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11");
   if (SDL_Init(SDL_INIT_VIDEO) != 0) return 1;
-  SDL_Window* window = SDL_CreateWindow("bare", full ? 0 : SDL_WINDOWPOS_CENTERED, full ? 0 : SDL_WINDOWPOS_CENTERED,
-                                        w, h, full ? SDL_WINDOW_BORDERLESS : 0);
+  SDL_Window* window = SDL_CreateWindow("bare", full ? 0 : SDL_WINDOWPOS_CENTERED, full ? 0 : SDL_WINDOWPOS_CENTERED, w,
+                                        h, full ? SDL_WINDOW_BORDERLESS : 0);
   if (window == nullptr) return 1;
   static uint8_t screen[64000];
   uint8_t dac[768];
@@ -129,7 +128,8 @@ int bare(int w, int h, bool full, double rate, double seconds) {
     scaler.set_size(s->w, s->h, host::Scaling::Fit);
     for (int c = 181; c <= 186; ++c) dac[3 * c] = static_cast<uint8_t>((frame + c) & 63);
     uint32_t colour[256];
-    for (int i = 0; i < 256; ++i) colour[i] = SDL_MapRGB(s->format, dac[3 * i] * 4, dac[3 * i + 1] * 4, dac[3 * i + 2] * 4);
+    for (int i = 0; i < 256; ++i)
+      colour[i] = SDL_MapRGB(s->format, dac[3 * i] * 4, dac[3 * i + 1] * 4, dac[3 * i + 2] * 4);
     const host::internal::PixelBuffer buffer{static_cast<uint8_t*>(s->pixels), s->pitch, s->w, s->h,
                                              s->format->BytesPerPixel};
     scaler.draw(buffer, screen, colour, host::internal::kWholeDisplay);
@@ -332,8 +332,8 @@ Shown median_of_three(const std::vector<std::string>& args, const std::vector<st
     return v[1];
   };
   Shown m = runs[1];
-  for (double Shown::*f : {&Shown::wall_s, &Shown::cpu_s, &Shown::x_cpu_s, &Shown::steady_s, &Shown::steady_cpu_s,
-                           &Shown::steady_x_cpu_s})
+  for (double Shown::*f :
+       {&Shown::wall_s, &Shown::cpu_s, &Shown::x_cpu_s, &Shown::steady_s, &Shown::steady_cpu_s, &Shown::steady_x_cpu_s})
     m.*f = median(f);
   return m;
 }
@@ -363,9 +363,18 @@ void title_menu(const char* size, int w, int h, bool full, const std::vector<std
     return;
   }
   const int32_t ticks = 182;  // 10 s, inside the menu's idle timeout of 200 ticks
-  std::vector<std::string> args = {FIGHTFRONT_BINARY, "--data", benchruns::data_dir(), "--video", "window",
-                                   "--no-sound", "--seed", "1", "--state", "/tmp/bench_wait_menu.vga",
-                                   "--max-ticks", std::to_string(ticks)};
+  std::vector<std::string> args = {FIGHTFRONT_BINARY,
+                                   "--data",
+                                   benchruns::data_dir(),
+                                   "--video",
+                                   "window",
+                                   "--no-sound",
+                                   "--seed",
+                                   "1",
+                                   "--state",
+                                   "/tmp/bench_wait_menu.vga",
+                                   "--max-ticks",
+                                   std::to_string(ticks)};
   args.insert(args.end(), extra.begin(), extra.end());
   const std::string stats = "FIGHTFRONT_PRESENT_STATS=1";
   const Shown program = median_of_three(args, {stats}, xvfb);
@@ -425,8 +434,7 @@ void wait_figures(int32_t ten_seconds) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc == 5 && std::strcmp(argv[1], "child") == 0)
-    return child(argv[2], std::atoi(argv[3]), std::atoll(argv[4]));
+  if (argc == 5 && std::strcmp(argv[1], "child") == 0) return child(argv[2], std::atoi(argv[3]), std::atoll(argv[4]));
   if (argc == 7 && std::strcmp(argv[1], "bare") == 0)
     return bare(std::atoi(argv[2]), std::atoi(argv[3]), std::atoi(argv[4]) != 0, std::atof(argv[5]),
                 std::atof(argv[6]));
@@ -445,4 +453,3 @@ int main(int argc, char** argv) {
   title_menu("3840x2160", 3840, 2160, true, {"--fullscreen"}, false);
   return 0;
 }
-

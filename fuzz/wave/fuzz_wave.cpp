@@ -45,7 +45,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (from_file == 0 || from_file > size) std::abort();
     if (std::memcmp(a, b, from_file) != 0) std::abort();
     // The samples are the file's last-read bytes, minus 128.
-    const sbmix::WaveLayout l = sbmix::ParseWaveHead(data, size < sbmix::kWaveHeadMax ? size : sbmix::kWaveHeadMax, size);
+    const sbmix::WaveLayout l =
+        sbmix::ParseWaveHead(data, size < sbmix::kWaveHeadMax ? size : sbmix::kWaveHeadMax, size);
     if (!l.ok || l.data_length != from_file) std::abort();
     for (uint32_t i = 0; i < from_file; ++i) {
       if (static_cast<uint8_t>(a[i]) != static_cast<uint8_t>(data[l.data_offset + i] - 128u)) std::abort();

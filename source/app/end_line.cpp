@@ -42,8 +42,8 @@ std::string end_line(int code, const uint8_t* state, size_t size, const std::str
   common::ContestBoard board;
   std::string error;
   const bool have_board = contest && common::parse_contest(contest_text, board, error);
-  std::string line = "fightfront: " + common::summary(reading.record, have_board ? &board : nullptr) +
-                     ": set-up in " + state_path;
+  std::string line =
+      "fightfront: " + common::summary(reading.record, have_board ? &board : nullptr) + ": set-up in " + state_path;
   if (contest) line += " and " + contest_path;
   return line + exit_code;
 }

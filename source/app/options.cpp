@@ -1,4 +1,6 @@
 // The command line: long options, "--opt value" or "--opt=value".
+#include "options.h"
+
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
@@ -6,15 +8,31 @@
 #include <string>
 #include <string_view>
 
-#include "options.h"
 #include "version.h"
 
 namespace app {
 
 namespace {
 
-enum class Id { Help, Version, Data, Video, Scale, Fullscreen, NoSound, Input, Record, Clock, Seed, State, Memory, MaxTicks,
-                Config, PrintConfig, Scaling };
+enum class Id {
+  Help,
+  Version,
+  Data,
+  Video,
+  Scale,
+  Fullscreen,
+  NoSound,
+  Input,
+  Record,
+  Clock,
+  Seed,
+  State,
+  Memory,
+  MaxTicks,
+  Config,
+  PrintConfig,
+  Scaling
+};
 
 struct OptionInfo {
   Id id;
@@ -48,7 +66,8 @@ constexpr OptionInfo kOptions[] = {
      "BIOS ticks from real time, or the virtual clock (default: real; virtual when --input is given)"},
     {Id::Seed, "seed", "N",
      "srand(N), N from 0 to 65535 (default: the input script's seed line, else the calendar time)"},
-    {Id::State, "state", "FILE", "where the state file is written at exit (default: screen.vga in the current directory)"},
+    {Id::State, "state", "FILE",
+     "where the state file is written at exit (default: screen.vga in the current directory)"},
     {Id::Memory, "memory", "KB", "far-heap limit in KiB; 0 means none (default: none)"},
     {Id::MaxTicks, "max-ticks", "N", "stop the run (exit code 6) when the clock reaches N (default: none)"},
     {Id::Config, "config", "FILE",
@@ -162,14 +181,19 @@ int parse_command_line(int argc, char** argv, Options& opt) {
     } else {
       return fail("option '--%s' needs a value (%s)", name, info->value);
     }
-    if (info->value != nullptr && value.empty())
-      return fail("option '--%s' needs a value (%s)", name, info->value);
+    if (info->value != nullptr && value.empty()) return fail("option '--%s' needs a value (%s)", name, info->value);
 
     uint64_t n = 0;
     switch (info->id) {
-      case Id::Help: print_help(stdout); return printed();
-      case Id::Version: std::printf("fightfront %s\n", FIGHTFRONT_VERSION); return printed();
-      case Id::Data: opt.data_dir = value; break;
+      case Id::Help:
+        print_help(stdout);
+        return printed();
+      case Id::Version:
+        std::printf("fightfront %s\n", FIGHTFRONT_VERSION);
+        return printed();
+      case Id::Data:
+        opt.data_dir = value;
+        break;
       case Id::Video:
         if (value == "window")
           opt.video = Options::Video::Window;
@@ -179,8 +203,7 @@ int parse_command_line(int argc, char** argv, Options& opt) {
           return fail("--video '%s': expected window or headless", value);
         break;
       case Id::Scale:
-        if (!parse_unsigned(value, 16, n) || n < 1)
-          return fail("--scale '%s': expected a number from 1 to 16", value);
+        if (!parse_unsigned(value, 16, n) || n < 1) return fail("--scale '%s': expected a number from 1 to 16", value);
         opt.scale = static_cast<int>(n);
         break;
       case Id::Scaling:
@@ -191,12 +214,24 @@ int parse_command_line(int argc, char** argv, Options& opt) {
         else
           return fail("--scaling '%s': expected integer or fit", value);
         break;
-      case Id::Config: opt.config = value; break;
-      case Id::PrintConfig: opt.print_config = true; break;
-      case Id::Fullscreen: opt.fullscreen = true; break;
-      case Id::NoSound: opt.no_sound = true; break;
-      case Id::Input: opt.input = value; break;
-      case Id::Record: opt.record = value; break;
+      case Id::Config:
+        opt.config = value;
+        break;
+      case Id::PrintConfig:
+        opt.print_config = true;
+        break;
+      case Id::Fullscreen:
+        opt.fullscreen = true;
+        break;
+      case Id::NoSound:
+        opt.no_sound = true;
+        break;
+      case Id::Input:
+        opt.input = value;
+        break;
+      case Id::Record:
+        opt.record = value;
+        break;
       case Id::Clock:
         if (value == "real")
           opt.clock = Options::Clock::Real;
@@ -210,7 +245,9 @@ int parse_command_line(int argc, char** argv, Options& opt) {
         opt.have_seed = true;
         opt.seed = static_cast<uint32_t>(n);
         break;
-      case Id::State: opt.state = value; break;
+      case Id::State:
+        opt.state = value;
+        break;
       case Id::Memory:
         // KiB, kept small enough that the byte count fits 64 bits.
         if (!parse_unsigned(value, UINT64_MAX / 1024, n))

@@ -4,12 +4,13 @@
 // "-up"), any other byte as 0xHH.
 // The lines go to a temporary file as the run goes; closing renames it to
 // the name asked for, so the script appears whole or not at all.
+#include "record.h"
+
 #include <cerrno>
 #include <cstdio>
 #include <string>
 
 #include "pc_keys.h"
-#include "record.h"
 #include "replace_file.h"
 #include "version.h"
 

@@ -12,6 +12,8 @@
 //
 // A script is outside input: any bytes may come, so every line is checked
 // and a bad one is reported as "FILE:LINE: what is wrong".
+#include "script.h"
+
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -19,7 +21,6 @@
 #include <vector>
 
 #include "pc_keys.h"
-#include "script.h"
 
 namespace app {
 
@@ -160,8 +161,7 @@ std::string parse_line(std::string_view line, int32_t& last_tick, bool& have_tic
   if (words[0] == "seed") return parse_seed(words, have_tick, seed);
 
   int32_t tick = 0;
-  if (!parse_tick(words[0], tick))
-    return "tick " + quoted(words[0]) + " is not a number from 0 to 2147483647";
+  if (!parse_tick(words[0], tick)) return "tick " + quoted(words[0]) + " is not a number from 0 to 2147483647";
   if (have_tick && tick < last_tick)
     return "tick " + std::to_string(tick) + " goes back before tick " + std::to_string(last_tick);
   last_tick = tick;
@@ -230,8 +230,8 @@ struct Parser {
 
 }  // namespace
 
-bool parse_script(const std::string& text, const std::string& file_name, emu::InputSchedule& script,
-                  std::string& error, ScriptSeed* seed) {
+bool parse_script(const std::string& text, const std::string& file_name, emu::InputSchedule& script, std::string& error,
+                  ScriptSeed* seed) {
   script = emu::InputSchedule{};
   error.clear();
   if (seed != nullptr) *seed = ScriptSeed{};

@@ -18,10 +18,9 @@ struct ScriptSeed {
 // On an error returns false with `script` empty and `error` set to
 // "FILE:LINE: what is wrong". A "seed N" line may come once, before the
 // first event line; `seed` (when not null) receives it.
-bool parse_script(const std::string& text, const std::string& file_name, emu::InputSchedule& script,
-                  std::string& error, ScriptSeed* seed = nullptr);
+bool parse_script(const std::string& text, const std::string& file_name, emu::InputSchedule& script, std::string& error,
+                  ScriptSeed* seed = nullptr);
 // The same from a file, read a piece at a time.
-bool load_script(const std::string& path, emu::InputSchedule& script, std::string& error,
-                 ScriptSeed* seed = nullptr);
+bool load_script(const std::string& path, emu::InputSchedule& script, std::string& error, ScriptSeed* seed = nullptr);
 
 }  // namespace app

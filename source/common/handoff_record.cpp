@@ -19,16 +19,31 @@ struct Layout {
 };
 
 constexpr Layout kLayouts[5] = {
-    {"2 groups of 2", {1, 1, 1, 1, 0, 0, 0, 0}, {1, 1, 2, 2, 0, 0, 0, 0},
-     {40, 40, 216, 216, 0, 0, 0, 0}, {70, 90, 110, 130, 0, 0, 0, 0}},
-    {"2 groups of 3", {1, 1, 1, 0, 1, 1, 1, 0}, {1, 1, 1, 1, 2, 2, 2, 2},
-     {40, 40, 40, 40, 216, 216, 216, 216}, {70, 90, 110, 130, 70, 90, 110, 130}},
-    {"2 groups of 4", {1, 1, 1, 1, 1, 1, 1, 1}, {1, 1, 1, 1, 2, 2, 2, 2},
-     {40, 40, 40, 40, 216, 216, 216, 216}, {70, 90, 110, 130, 70, 90, 110, 130}},
-    {"3 groups of 2", {1, 1, 1, 1, 1, 1, 0, 0}, {1, 1, 2, 2, 3, 3, 0, 0},
-     {35, 45, 221, 211, 160, 160, 0, 0}, {90, 85, 90, 85, 110, 115, 0, 0}},
-    {"4 groups of 2", {1, 1, 1, 1, 1, 1, 1, 1}, {1, 1, 2, 2, 3, 3, 4, 4},
-     {35, 45, 221, 211, 35, 45, 221, 211}, {90, 85, 90, 85, 110, 115, 110, 115}},
+    {"2 groups of 2",
+     {1, 1, 1, 1, 0, 0, 0, 0},
+     {1, 1, 2, 2, 0, 0, 0, 0},
+     {40, 40, 216, 216, 0, 0, 0, 0},
+     {70, 90, 110, 130, 0, 0, 0, 0}},
+    {"2 groups of 3",
+     {1, 1, 1, 0, 1, 1, 1, 0},
+     {1, 1, 1, 1, 2, 2, 2, 2},
+     {40, 40, 40, 40, 216, 216, 216, 216},
+     {70, 90, 110, 130, 70, 90, 110, 130}},
+    {"2 groups of 4",
+     {1, 1, 1, 1, 1, 1, 1, 1},
+     {1, 1, 1, 1, 2, 2, 2, 2},
+     {40, 40, 40, 40, 216, 216, 216, 216},
+     {70, 90, 110, 130, 70, 90, 110, 130}},
+    {"3 groups of 2",
+     {1, 1, 1, 1, 1, 1, 0, 0},
+     {1, 1, 2, 2, 3, 3, 0, 0},
+     {35, 45, 221, 211, 160, 160, 0, 0},
+     {90, 85, 90, 85, 110, 115, 0, 0}},
+    {"4 groups of 2",
+     {1, 1, 1, 1, 1, 1, 1, 1},
+     {1, 1, 2, 2, 3, 3, 4, 4},
+     {35, 45, 221, 211, 35, 45, 221, 211},
+     {90, 85, 90, 85, 110, 115, 110, 115}},
 };
 
 }  // namespace
@@ -114,8 +129,7 @@ std::string match_problem(const HandOffRecord& r) {
     const int c = s.control;
     if (s.exist > 1) return format("slot %d: taking part is %d", i, s.exist);
     if (c != 0 && c != 1 && c != 2 && c != 5) return format("slot %d: controller %d", i, c);
-    if (s.control1 != c + 1)
-      return format("slot %d: pixel (%d, 7) holds %d, not controller + 1", i, i + 3, s.control1);
+    if (s.control1 != c + 1) return format("slot %d: pixel (%d, 7) holds %d, not controller + 1", i, i + 3, s.control1);
     if (s.character < 1 || s.character > 11) return format("slot %d: character %d", i, s.character);
     if (c < 3) {
       if (s.exist != 1) return format("slot %d: keyboard player %d in a slot that does not take part", i, c + 1);
@@ -180,8 +194,8 @@ StateReading read_state(const uint8_t* bytes, size_t size) {
   for (int e = 0; e <= 254; ++e) {
     const uint8_t* c = bytes + kStateDacOffset + 3 * static_cast<size_t>(e);
     if (c[0] != 0 || c[1] != 0 || c[2] != 0) {
-      out.problem = "no hand-off: palette entry " + std::to_string(e) +
-                    " is not black (the run stopped before its hand-off)";
+      out.problem =
+          "no hand-off: palette entry " + std::to_string(e) + " is not black (the run stopped before its hand-off)";
       return out;
     }
   }
@@ -283,9 +297,12 @@ bool parse_contest(std::string_view text, ContestBoard& board, std::string& erro
 
 const char* mode_name(int pmode) {
   switch (pmode) {
-    case 1: return "single";
-    case 2: return "group";
-    default: return "contest";
+    case 1:
+      return "single";
+    case 2:
+      return "group";
+    default:
+      return "contest";
   }
 }
 

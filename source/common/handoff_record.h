@@ -69,7 +69,7 @@ struct ContestBoard {
   int entries = 0;      // numbers per line: 19 or 13
   int contestants = 0;  // human contestants: the highest owner
   int character[19] = {};
-  int owner[19] = {};   // 1..contestants, 0 a computer slot
+  int owner[19] = {};  // 1..contestants, 0 a computer slot
 };
 
 // Parses the text of a "Contest.dat" as the front end writes it (CR LF line

@@ -3,13 +3,14 @@
 //
 // libpng reports errors by longjmp: every object with a destructor lives
 // before the setjmp point, so a jump back to it skips none.
+#include "png.h"
+
 #include <cerrno>
 #include <csetjmp>
 #include <cstdio>
 #include <cstring>
 
 #include "libpng_api.h"
-#include "png.h"
 #include "replace_file.h"
 
 namespace common {
@@ -54,8 +55,8 @@ void on_error(png_structp png, png_const_charp message) {
 void on_warning(png_structp, png_const_charp) {}
 
 // The part of the write that may longjmp; plain data only.
-bool write_png_file(std::FILE* f, int w, int h, png_bytep* rows, const png_color* palette, int colours,
-                    png_textp texts, int text_count) {
+bool write_png_file(std::FILE* f, int w, int h, png_bytep* rows, const png_color* palette, int colours, png_textp texts,
+                    int text_count) {
   ErrorSink sink;
   png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, &sink, on_error, on_warning);
   if (png == nullptr) return false;
@@ -73,7 +74,7 @@ bool write_png_file(std::FILE* f, int w, int h, png_bytep* rows, const png_color
                PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
   png_set_PLTE(png, info, palette, colours);
   if (text_count > 0) png_set_text(png, info, texts, text_count);  // written ahead of the picture data
-  png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_NONE);  // best for indexed pictures
+  png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_NONE);      // best for indexed pictures
   png_write_info(png, info);
   png_write_image(png, rows);
   png_write_end(png, info);
@@ -169,10 +170,9 @@ void read_png_file(std::FILE* f, ReadResult& r, std::vector<uint8_t>& pixels, st
 
 }  // namespace
 
-bool png_write_indexed(const std::string& path, int w, int h, const uint8_t* pixels, const uint8_t* rgb8,
-                       int colours, const std::vector<PngText>& texts) {
-  if (w < 1 || h < 1 || w > 65535 || h > 65535 || pixels == nullptr || rgb8 == nullptr || colours < 1 ||
-      colours > 256)
+bool png_write_indexed(const std::string& path, int w, int h, const uint8_t* pixels, const uint8_t* rgb8, int colours,
+                       const std::vector<PngText>& texts) {
+  if (w < 1 || h < 1 || w > 65535 || h > 65535 || pixels == nullptr || rgb8 == nullptr || colours < 1 || colours > 256)
     return false;
   const size_t count = static_cast<size_t>(w) * static_cast<size_t>(h);
   for (size_t i = 0; i < count; ++i)

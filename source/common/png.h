@@ -20,8 +20,8 @@ struct PngText {
 // Written in one piece (OnePieceFile, replace_file.h). False on failure,
 // a keyword libpng would alter or a chunk png_read_indexed would refuse
 // included.
-bool png_write_indexed(const std::string& path, int w, int h, const uint8_t* pixels,
-                       const uint8_t* rgb8, int colours, const std::vector<PngText>& texts = {});
+bool png_write_indexed(const std::string& path, int w, int h, const uint8_t* pixels, const uint8_t* rgb8, int colours,
+                       const std::vector<PngText>& texts = {});
 
 // The DAC's 6-bit components as 8-bit ones: v * 255 / 63, rounded.
 void dac_to_rgb8(const uint8_t* dac6, uint8_t* rgb8, int colours);

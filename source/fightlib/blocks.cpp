@@ -27,11 +27,11 @@ constexpr int64_t kUnbounded = INT64_C(1) << 40;
 
 // A picture buffer as far as its memory reaches.
 struct Block {
-  bool header = false;   // bytes 0..3 can be read and written
-  int32_t w = 0;         // width from the header
-  int32_t h = 0;         // height from the header, cut to the rows the block holds
-  int64_t cap = 0;       // pixel bytes the block holds
-  uint8_t* px = nullptr; // first pixel; none when the block ends inside the header
+  bool header = false;    // bytes 0..3 can be read and written
+  int32_t w = 0;          // width from the header
+  int32_t h = 0;          // height from the header, cut to the rows the block holds
+  int64_t cap = 0;        // pixel bytes the block holds
+  uint8_t* px = nullptr;  // first pixel; none when the block ends inside the header
 };
 
 // Memory that is no far-heap block (a static or stack buffer of a caller) is
@@ -85,9 +85,12 @@ void blend_scalar(uint8_t* dst, const uint8_t* src, int32_t n, uint8_t key, uint
   for (int32_t k = 0; k < n; ++k) {
     const uint8_t p = Mirror ? *(src - k) : src[k];
     if (Keyed && p == key) continue;
-    if constexpr (S == Shade::Plain) dst[k] = p;
-    else if constexpr (S == Shade::Shift) dst[k] = static_cast<uint8_t>(p + value);
-    else dst[k] = value;
+    if constexpr (S == Shade::Plain)
+      dst[k] = p;
+    else if constexpr (S == Shade::Shift)
+      dst[k] = static_cast<uint8_t>(p + value);
+    else
+      dst[k] = value;
   }
 }
 
@@ -111,12 +114,17 @@ void blend_row(uint8_t* dst, const uint8_t* src, int32_t n, uint8_t key, uint8_t
   const __m128i v = _mm_set1_epi8(static_cast<char>(value));
   for (; k + 16 <= n; k += 16) {
     __m128i s;
-    if constexpr (Mirror) s = reverse16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(src - k - 15)));
-    else s = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + k));
+    if constexpr (Mirror)
+      s = reverse16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(src - k - 15)));
+    else
+      s = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + k));
     __m128i out;
-    if constexpr (S == Shade::Plain) out = s;
-    else if constexpr (S == Shade::Shift) out = _mm_add_epi8(s, v);
-    else out = v;
+    if constexpr (S == Shade::Plain)
+      out = s;
+    else if constexpr (S == Shade::Shift)
+      out = _mm_add_epi8(s, v);
+    else
+      out = v;
     if constexpr (Keyed) {
       const __m128i m = _mm_cmpeq_epi8(s, kv);
       const __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(dst + k));
@@ -138,9 +146,12 @@ RowFn pick_one(bool separate) {
 template <bool Keyed, bool Mirror>
 RowFn pick_shade(Shade shade, bool separate) {
   switch (shade) {
-    case Shade::Plain: return pick_one<Keyed, Shade::Plain, Mirror>(separate);
-    case Shade::Shift: return pick_one<Keyed, Shade::Shift, Mirror>(separate);
-    case Shade::Flat: break;
+    case Shade::Plain:
+      return pick_one<Keyed, Shade::Plain, Mirror>(separate);
+    case Shade::Shift:
+      return pick_one<Keyed, Shade::Shift, Mirror>(separate);
+    case Shade::Flat:
+      break;
   }
   return pick_one<Keyed, Shade::Flat, Mirror>(separate);
 }

@@ -13,20 +13,20 @@
 #include "machine.h"
 
 // ---- Video mode, palette and pixels ----------------------------------------
-extern uint8_t* Videosegment;   // screen memory, A000:0000
-extern uint16_t ymode[200];     // row offsets, ymode[y] = y * 320
-extern uint8_t* pal;            // palette buffer: triple k is entry k + 1, the last entry 0
+extern uint8_t* Videosegment;  // screen memory, A000:0000
+extern uint16_t ymode[200];    // row offsets, ymode[y] = y * 320
+extern uint8_t* pal;           // palette buffer: triple k is entry k + 1, the last entry 0
 
 void screen(uint8_t screenmode);  // BIOS set video mode (19 = 13h, 3 = text)
 void cls();                       // screen memory to colour 0
 void pset(int16_t x, int16_t y, int16_t col);
 int16_t point(int16_t x, int16_t y);
 void palette(uint8_t col, uint8_t r, uint8_t g, uint8_t b);  // one DAC entry
-void rtpal(const uint8_t* pat);             // whole DAC from entry 1 on
-void getpal(uint8_t* pala, uint8_t* palb);  // whole DAC from entry 1 on, twice
-void loadpal(uint8_t* pat);                 // "pal" into pat (768 bytes)
-uint8_t* ualloc(uint32_t bytes);            // far heap or exit code 1
-void ini();                                 // video start-up of the front end
+void rtpal(const uint8_t* pat);                              // whole DAC from entry 1 on
+void getpal(uint8_t* pala, uint8_t* palb);                   // whole DAC from entry 1 on, twice
+void loadpal(uint8_t* pat);                                  // "pal" into pat (768 bytes)
+uint8_t* ualloc(uint32_t bytes);                             // far heap or exit code 1
+void ini();                                                  // video start-up of the front end
 
 // Far-heap allocation of the front end's picture buffers: on failure, text
 // mode, "Not enough main memory! ( at least 575k )" and exit code 3.

@@ -28,19 +28,19 @@ constexpr uint8_t kKeypadDel = 0x53;
 // Make code 00h..53h -> character; 0 for no character. Letters lower case,
 // the top row's digits, minus and backslash shifted, digits from the keypad.
 constexpr std::array<uint8_t, 84> kSchit = {
-    0,   27,                                                  // 00 none, 01 Esc
-    '!', '@', '#', '$', '%', '^', '&', '*', '(', ')', '_', '=',  // 02..0D top row
-    8,   9,                                                   // 0E Backspace, 0F Tab
-    'q', 'w', 'e', 'r', 't', 'y', 'u', 'i', 'o', 'p', '[', ']',  // 10..1B
-    13,  0,                                                   // 1C Enter, 1D Ctrl
-    'a', 's', 'd', 'f', 'g', 'h', 'j', 'k', 'l', ';', '\'', '`',  // 1E..29
-    0,   '|',                                                 // 2A left Shift, 2B backslash
-    'z', 'x', 'c', 'v', 'b', 'n', 'm', ',', '.', '/',         // 2C..35
-    0,   0,   0,   ' ',                                       // 36 right Shift, 37 kp *, 38 Alt, 39 Space
-    0,   0,   0,   0,   0,   0,   0,   0,   0,   0,   0,   0,   0,  // 3A..46 Caps, F1..F10, Num, Scroll
-    '7', '8', '9', '-',                                       // 47..49 keypad 7 8 9, 4A keypad minus
-    '4', '5', '6', '+',                                       // 4B..4D keypad 4 5 6, 4E keypad plus
-    '1', '2', '3', '0', '.',                                  // 4F..51 keypad 1 2 3, 52 keypad 0, 53 keypad Del
+    0,   27,                                                         // 00 none, 01 Esc
+    '!', '@', '#', '$', '%', '^', '&', '*', '(', ')', '_',  '=',     // 02..0D top row
+    8,   9,                                                          // 0E Backspace, 0F Tab
+    'q', 'w', 'e', 'r', 't', 'y', 'u', 'i', 'o', 'p', '[',  ']',     // 10..1B
+    13,  0,                                                          // 1C Enter, 1D Ctrl
+    'a', 's', 'd', 'f', 'g', 'h', 'j', 'k', 'l', ';', '\'', '`',     // 1E..29
+    0,   '|',                                                        // 2A left Shift, 2B backslash
+    'z', 'x', 'c', 'v', 'b', 'n', 'm', ',', '.', '/',                // 2C..35
+    0,   0,   0,   ' ',                                              // 36 right Shift, 37 kp *, 38 Alt, 39 Space
+    0,   0,   0,   0,   0,   0,   0,   0,   0,   0,   0,    0,   0,  // 3A..46 Caps, F1..F10, Num, Scroll
+    '7', '8', '9', '-',                                              // 47..49 keypad 7 8 9, 4A keypad minus
+    '4', '5', '6', '+',                                              // 4B..4D keypad 4 5 6, 4E keypad plus
+    '1', '2', '3', '0', '.',                                         // 4F..51 keypad 1 2 3, 52 keypad 0, 53 keypad Del
 };
 static_assert(kSchit[0x1C] == 13 && kSchit[0x39] == ' ' && kSchit[0x47] == '7' && kSchit[0x53] == '.');
 

@@ -76,10 +76,18 @@ void ChooseChar() {
       fn[5] = static_cast<char>(96 + mans[p]);
       fnk[3] = static_cast<char>('1' + p);
       switch (player[p]) {
-        case 0: load(fnk, picture); break;
-        case 1: load(fn, picture); break;
-        case 2: load("cgroup.grh", picture); break;
-        default: load("endc.grh", picture); break;
+        case 0:
+          load(fnk, picture);
+          break;
+        case 1:
+          load(fn, picture);
+          break;
+        case 2:
+          load("cgroup.grh", picture);
+          break;
+        default:
+          load("endc.grh", picture);
+          break;
       }
 
       // d. Key panels only while more players may join.
@@ -92,8 +100,7 @@ void ChooseChar() {
       // f. Face and walking figure of the character under the cursor.
       if (player[p] == 1) {
         Put_Face(mans[p], static_cast<int16_t>(cx + 53), 35);
-        Put_Man(static_cast<int16_t>(cx + 9), 45, static_cast<int16_t>(p),
-                static_cast<int16_t>(step < 4 ? step : 2));
+        Put_Man(static_cast<int16_t>(cx + 9), 45, static_cast<int16_t>(p), static_cast<int16_t>(step < 4 ? step : 2));
       }
 
       // g. Group choice: closed groups dimmed, the cursor's row highlighted.

@@ -17,8 +17,8 @@ int16_t slot_x(int16_t k) { return contest_slot_x(pcm, k); }
 // The head of character c (17 x 15) onto the board in backgrd, colour 0 clear.
 void board_head(int16_t c, int16_t k) {
   const int h = heads[c - 1];
-  getm(static_cast<int16_t>(((h - 1) % 11) * 18 + 1), static_cast<int16_t>(((h - 1) / 11) * 13 + 1), 17, 15,
-       picture, head);
+  getm(static_cast<int16_t>(((h - 1) % 11) * 18 + 1), static_cast<int16_t>(((h - 1) / 11) * 13 + 1), 17, 15, picture,
+       head);
   putm(slot_x(k), kBoardSlotY, picture, backgrd, 0);
 }
 

@@ -24,7 +24,8 @@ void set_loaded_colour(int entry, int16_t colour) {
 void clearback() {
   getm(0, 0, 80, 50, picture, cword);
   for (int16_t r = 0; r < 4; ++r) {
-    for (int16_t c = 0; c < 4; ++c) putm(static_cast<int16_t>(80 * c), static_cast<int16_t>(50 * r), picture, backgrd, 256);
+    for (int16_t c = 0; c < 4; ++c)
+      putm(static_cast<int16_t>(80 * c), static_cast<int16_t>(50 * r), picture, backgrd, 256);
   }
   putm(0, 0, backgrd, virscn, 256);
 }
@@ -56,7 +57,7 @@ void makebox(int16_t x1, int16_t x2, int16_t y1, int16_t y2) {
     int16_t sx, sy, dx, dy;
   };
   const Piece pieces[6] = {
-      {160, 130, x1, m},    {170, 130, right, m},  {160, 120, x1, y1},
+      {160, 130, x1, m},      {170, 130, right, m},  {160, 120, x1, y1},
       {160, 130, x1, bottom}, {170, 120, right, y1}, {170, 130, right, bottom},
   };
   for (const Piece& p : pieces) {
@@ -78,7 +79,8 @@ void Put_Man(int16_t px, int16_t py, int16_t pl, int16_t act) {
   if (ch.head >= 1 && ch.head <= 55) set_loaded_colour(160 + 10 * pl, hair[ch.head - 1]);
 
   addput = static_cast<int16_t>(10 * pl);
-  getm(static_cast<int16_t>((act - 1) % 12 * 26 + 1), static_cast<int16_t>((act - 1) / 12 * 26 + 1), 25, 25, picture, act1);
+  getm(static_cast<int16_t>((act - 1) % 12 * 26 + 1), static_cast<int16_t>((act - 1) / 12 * 26 + 1), 25, 25, picture,
+       act1);
   putm(px, py, picture, virscn, 0);
 
   addput = 0;

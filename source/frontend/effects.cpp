@@ -1,8 +1,8 @@
 // The three sound effects and the wrapper every screen plays them through.
 #include <cstdint>
 
-#include "sbkit.h"
 #include "frontend.h"
+#include "sbkit.h"
 
 using namespace frontend::effects;
 

@@ -3,8 +3,8 @@
 // set-up (by the players or, after the menu was left idle, at random), hands
 // it to the fight program through the display and tears down.
 
-#include "sbkit.h"
 #include "frontend.h"
+#include "sbkit.h"
 
 using namespace frontend::effects;
 using namespace frontend::flow;
@@ -42,12 +42,23 @@ void place() {
     Single();
   } else if (pmode == 2) {
     switch (pgm) {
-      case 1: G22(); break;
-      case 2: G33(); break;
-      case 3: G2(); break;
-      case 4: G3(); break;
-      case 5: G4(); break;
-      default: break;
+      case 1:
+        G22();
+        break;
+      case 2:
+        G33();
+        break;
+      case 3:
+        G2();
+        break;
+      case 4:
+        G3();
+        break;
+      case 5:
+        G4();
+        break;
+      default:
+        break;
     }
   } else {
     WriteContest();

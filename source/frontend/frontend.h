@@ -24,7 +24,7 @@ struct Special {
 struct Character {
   int16_t facex;
   int16_t facey;
-  int16_t head;       // hair colour: 1-based index into hair
+  int16_t head;  // hair colour: 1-based index into hair
   char name[10];
   int16_t color[10];  // 0..5 from data.dat, 6..8 always 15, 31, 10
   Special sp[3];
@@ -97,9 +97,9 @@ extern int16_t pc;    // colour wander phase 1..3
 extern int16_t pr;    // the wandering colour: even components summing to 60
 extern int16_t pg;
 extern int16_t pb;
-extern int16_t pex;   // position of the brightest level of the cycle, 1..5
-extern int16_t pc2;   // phase at entry to paa
-extern int16_t ex;    // loop counters of paa; carry nothing between calls
+extern int16_t pex;  // position of the brightest level of the cycle, 1..5
+extern int16_t pc2;  // phase at entry to paa
+extern int16_t ex;   // loop counters of paa; carry nothing between calls
 extern int16_t ex2;
 extern int16_t ex3;
 }  // namespace pacing
@@ -133,7 +133,7 @@ struct Progress {
   bool playing = false;   // GoVarmint called
   int16_t loaded = 0;     // sound entries 1..loaded filled by LoadWave
   bool handed_off = false;
-  int result = 0;         // the exit code once handed off
+  int result = 0;  // the exit code once handed off
   bool operator==(const Progress&) const = default;
 };
 extern Progress progress;

@@ -29,9 +29,7 @@ constexpr size_t kNameChars = sizeof(Character::name) - 1;
 // Largest roster read: a full one is a few kilobytes, so this is generous.
 constexpr uint64_t kMaxFileBytes = 1u << 20;
 
-constexpr bool is_blank(int c) {
-  return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
-}
+constexpr bool is_blank(int c) { return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r'; }
 
 struct Reader {
   std::FILE* file = nullptr;

@@ -2,8 +2,8 @@
 // their controllers' captions (single play), or by group with the group
 // captions (group play); then a wait for the last sound effect and a key.
 
-#include "sbkit.h"
 #include "frontend.h"
+#include "sbkit.h"
 
 using namespace frontend::pictures;
 using namespace frontend::setup;
@@ -17,9 +17,7 @@ constexpr int16_t by1[7] = {75, 75, 75, 36, 36, 36, 36};
 constexpr int16_t by2[7] = {75, 75, 75, 106, 106, 106, 106};
 
 // The 50 x 50 face of the character in slot i, opaque at (px, py).
-void draw_face(int16_t i, int16_t px, int16_t py) {
-  Put_Face(cha[i], px, py);
-}
+void draw_face(int16_t i, int16_t px, int16_t py) { Put_Face(cha[i], px, py); }
 
 // Under the face at X: the caption of the keyboard player controlling slot
 // i, or the computer caption.

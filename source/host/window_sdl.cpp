@@ -29,8 +29,8 @@
 #include <utility>
 #include <vector>
 
-#include "full_path.h"
 #include "controls_internal.h"
+#include "full_path.h"
 #include "host_internal.h"
 #include "machine.h"
 #include "png.h"

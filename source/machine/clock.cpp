@@ -18,7 +18,7 @@ namespace {
 using SteadyClock = std::chrono::steady_clock;
 
 bool virtual_ = true;
-int64_t virtual_reads_ = 0;      // reads so far; time = reads / kVirtualReadsPerTick
+int64_t virtual_reads_ = 0;  // reads so far; time = reads / kVirtualReadsPerTick
 SteadyClock::time_point start_;
 int32_t last_tick_ = 0;
 int same_tick_reads_ = 0;

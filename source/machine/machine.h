@@ -37,10 +37,10 @@ uint8_t inp(uint16_t port);
 
 // ---- Interrupt vectors -----------------------------------------------------
 using isr_t = void (*)();
-isr_t getvect(int vector);          // DOS int 21h function 35h
+isr_t getvect(int vector);            // DOS int 21h function 35h
 void setvect(int vector, isr_t isr);  // DOS int 21h function 25h
-void bios_keyboard_isr();           // the system's own interrupt 9 handler
-int eoi_count();                    // end-of-interrupt commands seen on port 20h
+void bios_keyboard_isr();             // the system's own interrupt 9 handler
+int eoi_count();                      // end-of-interrupt commands seen on port 20h
 
 // ---- Keyboard --------------------------------------------------------------
 // Hands one set-1 byte to the keyboard controller: latched on port 60h, then
@@ -71,8 +71,8 @@ struct InputSchedule {
 void schedule_input(InputSchedule&& input);
 void schedule_key_byte(int32_t tick, uint8_t byte);
 void schedule_snapshot(int32_t tick, const std::string& path);
-bool script_mode();        // input comes from a script
-bool input_exhausted();    // script mode and nothing left to deliver
+bool script_mode();      // input comes from a script
+bool input_exhausted();  // script mode and nothing left to deliver
 
 // Console input, as the C library's getch(): the pause for a key press.
 // With the system's handler on vector 9 it takes a key from the BIOS buffer;
@@ -153,10 +153,10 @@ void attach_host(const HostLink& link);
 // ---- Machine ---------------------------------------------------------------
 struct MachineConfig {
   bool virtual_clock = false;
-  uint64_t heap_limit = 0;            // bytes; 0: none
-  std::string state = "screen.vga";   // the state file written at exit
+  uint64_t heap_limit = 0;           // bytes; 0: none
+  std::string state = "screen.vga";  // the state file written at exit
   bool have_max_ticks = false;
-  int32_t max_ticks = 0;              // exit code 6 when the clock reaches it
+  int32_t max_ticks = 0;  // exit code 6 when the clock reaches it
 };
 
 // Powers the machine on: heap limit, clock started. Scheduled input and the

@@ -11,9 +11,9 @@ void dac_write_data(uint8_t v);
 uint8_t dac_read_data();
 void vga_reset();
 
-void keyboard_port_write(uint8_t v);  // port 61h
+void keyboard_port_write(uint8_t v);        // port 61h
 uint8_t keyboard_port_read(uint16_t port);  // ports 60h and 61h
-void pic_command(uint8_t v);          // port 20h
+void pic_command(uint8_t v);                // port 20h
 void keyboard_reset();
 // Delivers the scheduled and host input due at `tick`.
 void deliver_due_input(int32_t tick);

@@ -30,8 +30,8 @@ bool write_screen_png(const std::string& path) {
 }
 
 void write_snapshot(const std::string& path) {
-  const bool png = path.size() >= 4 && (path.compare(path.size() - 4, 4, ".png") == 0 ||
-                                        path.compare(path.size() - 4, 4, ".PNG") == 0);
+  const bool png = path.size() >= 4 &&
+                   (path.compare(path.size() - 4, 4, ".png") == 0 || path.compare(path.size() - 4, 4, ".PNG") == 0);
   const bool ok = png ? write_screen_png(path) : write_state_file(path);
   if (!ok) std::fprintf(stderr, "fightfront: cannot write snapshot %s: %s\n", path.c_str(), file_error(errno));
 }

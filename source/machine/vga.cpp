@@ -11,8 +11,8 @@ uint8_t vga_memory[65536];
 
 namespace {
 
-uint8_t dac_[768];       // entry-major, 6-bit components
-uint8_t mode_ = 3;       // the machine boots in text mode
+uint8_t dac_[768];  // entry-major, 6-bit components
+uint8_t mode_ = 3;  // the machine boots in text mode
 uint8_t write_index_ = 0;
 uint8_t write_component_ = 0;
 uint8_t read_index_ = 0;

@@ -15,7 +15,7 @@ struct Voice {
   uint32_t pos;        // next sample to mix
   int32_t volume;      // kit scale, 16 = sample's own level
   uint32_t id;
-  uint64_t order;      // start order; the smallest is the oldest
+  uint64_t order;  // start order; the smallest is the oldest
 };
 
 Voice voices[kVoices];

@@ -19,10 +19,10 @@ using namespace sbmix;
 bool want_enabled = true;
 bool want_clocked = false;
 
-bool set_up = false;          // SBSetUp succeeded, SBCleanUp not yet called
-bool clocked = false;         // mode taken at SBSetUp
-bool running = false;         // between GoVarmint and DropDeadVarmint
-bool stopped = false;         // DropDeadVarmint called
+bool set_up = false;   // SBSetUp succeeded, SBCleanUp not yet called
+bool clocked = false;  // mode taken at SBSetUp
+bool running = false;  // between GoVarmint and DropDeadVarmint
+bool stopped = false;  // DropDeadVarmint called
 sbdevice::Obtained obtained;
 
 // Clocked mode: the program's thread mixes; this guards the voice table in

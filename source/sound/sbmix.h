@@ -8,10 +8,10 @@
 
 namespace sbmix {
 
-inline constexpr int32_t kRate = 11000;      // output samples a second
-inline constexpr int kVoices = 16;           // effects sounding at once
-inline constexpr int32_t kUnity = 16;        // volume of the sample's own level
-inline constexpr int32_t kMaxVolume = 255;   // volumes above are taken as this
+inline constexpr int32_t kRate = 11000;        // output samples a second
+inline constexpr int kVoices = 16;             // effects sounding at once
+inline constexpr int32_t kUnity = 16;          // volume of the sample's own level
+inline constexpr int32_t kMaxVolume = 255;     // volumes above are taken as this
 inline constexpr int32_t kBufferFrames = 512;  // device buffer (latency)
 
 // Output samples for `ticks` BIOS ticks: 11000 * 65536 / 1193182 a tick,
@@ -54,9 +54,9 @@ int8_t* ParseWave(const uint8_t* bytes, size_t size, uint32_t* length);
 
 // ---- Device, for tests and benches -------------------------------------------------
 struct DeviceInfo {
-  bool open;       // an audio device is open
-  bool clocked;    // output mixed by SBAdvanceTicks, queued to the device
-  int32_t freq;    // as obtained from SDL
+  bool open;     // an audio device is open
+  bool clocked;  // output mixed by SBAdvanceTicks, queued to the device
+  int32_t freq;  // as obtained from SDL
   uint16_t format;
   uint8_t channels;
   uint16_t samples;  // frames a buffer

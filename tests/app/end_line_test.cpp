@@ -1,12 +1,12 @@
 // The closing line of a window run: what was handed off and where, for each
 // way a run ends.
+#include "end_line.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdint>
 #include <string>
 #include <vector>
-
-#include "end_line.h"
 
 namespace {
 
@@ -58,8 +58,9 @@ const std::vector<std::vector<int>> kContest = {
     {5, 1, 0, 6, 6, 6, 6, 6, 6, 6, 6},  // (1, 7) as the contest screen left it
 };
 
-const char* kNineSlots = "2 5 \r\n 4 7 1 9 2 10 5 3 8 0 0 0 0\r\n 0 2 1 0 0 0 0 0 0 0 0 0 0\r\n"
-                         " 0 0 0 0 0 0 0 0 0 0 0 0 0\r\n1";
+const char* kNineSlots =
+    "2 5 \r\n 4 7 1 9 2 10 5 3 8 0 0 0 0\r\n 0 2 1 0 0 0 0 0 0 0 0 0 0\r\n"
+    " 0 0 0 0 0 0 0 0 0 0 0 0 0\r\n1";
 
 TEST(EndLine, SaysWhatWasHandedOffAndWhere) {
   struct Case {

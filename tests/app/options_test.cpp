@@ -1,10 +1,10 @@
 // The command line: values, defaults, and the errors that end with 64.
+#include "options.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
-
-#include "options.h"
 
 namespace {
 
@@ -48,9 +48,9 @@ TEST(Options, DefaultsWithoutArguments) {
 }
 
 TEST(Options, ValuesInBothSpellings) {
-  const Parsed p = parse({"--data", "d/x", "--video=headless", "--scale", "16", "--fullscreen", "--no-sound",
-                          "--input=in.txt", "--record", "rec.txt", "--seed", "65535", "--state=s.vga",
-                          "--memory", "400", "--max-ticks=0"});
+  const Parsed p =
+      parse({"--data", "d/x", "--video=headless", "--scale", "16", "--fullscreen", "--no-sound", "--input=in.txt",
+             "--record", "rec.txt", "--seed", "65535", "--state=s.vga", "--memory", "400", "--max-ticks=0"});
   ASSERT_EQ(p.code, -1) << p.err;
   EXPECT_EQ(p.opt.data_dir, "d/x");
   EXPECT_EQ(p.opt.video, Options::Video::Headless);

@@ -1,5 +1,7 @@
 // --record: a recording read back as an input script gives the same seed,
 // and the same bytes at the same ticks.
+#include "record.h"
+
 #include <dirent.h>
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -9,7 +11,6 @@
 #include <utility>
 #include <vector>
 
-#include "record.h"
 #include "script.h"
 
 namespace {
@@ -40,8 +41,8 @@ class Record : public ::testing::Test {
 };
 
 TEST_F(Record, ReplaysTheSameBytesAtTheSameTicks) {
-  std::vector<std::pair<int32_t, uint8_t>> bytes = {
-      {0, 0x1F}, {0, 0x9F}, {3, 0xE0}, {3, 0x48}, {3, 0xE0}, {3, 0xC8}, {40, 0x00}, {41, 0xFF}, {1000000, 0x2A}};
+  std::vector<std::pair<int32_t, uint8_t>> bytes = {{0, 0x1F}, {0, 0x9F},  {3, 0xE0},  {3, 0x48},      {3, 0xE0},
+                                                    {3, 0xC8}, {40, 0x00}, {41, 0xFF}, {1000000, 0x2A}};
   for (int i = 0; i < 600; ++i) bytes.push_back({2000000, static_cast<uint8_t>(i)});  // a crowded tick
 
   const std::string file = path("run.txt");

@@ -1,4 +1,6 @@
 // Input scripts: what each kind of line delivers, and where bad ones fail.
+#include "script.h"
+
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -7,7 +9,6 @@
 #include <vector>
 
 #include "pc_keys.h"
-#include "script.h"
 
 namespace {
 
@@ -61,7 +62,7 @@ TEST(Script, LinesDeliverTheirBytes) {
       {"1 snap shots/./a..b.png", "1:snap shots/./a..b.png"},  // below the current directory
       {"# only a comment\n\n   \n3 x\n", "3:2D 3:AD"},
       {"3 x\r\n4 y\r\n", "3:2D 3:AD 4:15 4:95"},
-      {"3\n4 0x01", "4:01"},       // a tick alone carries nothing
+      {"3\n4 0x01", "4:01"},                // a tick alone carries nothing
       {"4 a\n4 b", "4:1E 4:9E 4:30 4:B0"},  // the same tick again is not going back
       {"2147483647 0xFF", "2147483647:FF"},
       {"\t9\ta#b c", "9:1E 9:9E"},

@@ -1,12 +1,12 @@
 // Reading the hand-off: which records are match set-ups, and which texts
 // are contest files, with the reason for a refusal.
+#include "handoff_record.h"
+
 #include <gtest/gtest.h>
 
 #include <functional>
 #include <string>
 #include <vector>
-
-#include "handoff_record.h"
 
 namespace {
 
@@ -46,8 +46,11 @@ TEST(HandOffRecord, TellsAMatchFromRowsThatHoldNone) {
       {"slot 1: controller 3", [](HandOffRecord& r) { r.slot[1].control = 3; }},
       {"slot 0: character 12", [](HandOffRecord& r) { r.slot[0].character = 12; }},
       {"slot 6: keyboard player 2 in a slot that does not take part",
-       [](HandOffRecord& r) { r.slot[2] = r.slot[6], r.slot[2].exist = 1, r.slot[6].control = 1, r.slot[6].control1 = 2; }},
-      {"slot 4: keyboard player 2 holds a second slot", [](HandOffRecord& r) { r.slot[4].control = 1, r.slot[4].control1 = 2; }},
+       [](HandOffRecord& r) {
+         r.slot[2] = r.slot[6], r.slot[2].exist = 1, r.slot[6].control = 1, r.slot[6].control1 = 2;
+       }},
+      {"slot 4: keyboard player 2 holds a second slot",
+       [](HandOffRecord& r) { r.slot[4].control = 1, r.slot[4].control1 = 2; }},
       {"group play: rows 1, 4, 5 and 6 hold none of the five layouts", [](HandOffRecord& r) { r.slot[5].y = 116; }},
       {"the idle demo with keyboard player 2", [](HandOffRecord& r) { r.choi = 4, r.level = 0; }},
       {"the idle demo at level 5", [](HandOffRecord& r) { r.choi = 4; }},
@@ -65,9 +68,10 @@ TEST(HandOffRecord, TellsAMatchFromRowsThatHoldNone) {
 TEST(HandOffRecord, TakesContestFilesAsTheFrontEndWritesThem) {
   common::ContestBoard b;
   std::string error;
-  ASSERT_TRUE(common::parse_contest("2 0 \r\n 4 7 1 9 2 10 5 3 8 0 0 0 0\r\n 0 2 1 0 0 0 0 0 0 0 0 0 0\r\n"
-                                    " 0 0 0 0 0 0 0 0 0 0 0 0 0\r\n1",
-                                    b, error))
+  ASSERT_TRUE(
+      common::parse_contest("2 0 \r\n 4 7 1 9 2 10 5 3 8 0 0 0 0\r\n 0 2 1 0 0 0 0 0 0 0 0 0 0\r\n"
+                            " 0 0 0 0 0 0 0 0 0 0 0 0 0\r\n1",
+                            b, error))
       << error;
   EXPECT_EQ(b.variant, 2);
   EXPECT_EQ(b.level, 0);
@@ -76,9 +80,10 @@ TEST(HandOffRecord, TakesContestFilesAsTheFrontEndWritesThem) {
   EXPECT_EQ(b.character[8], 8);
   EXPECT_EQ(b.owner[1], 2);
   // LF alone is taken too.
-  EXPECT_TRUE(common::parse_contest("2 5 \n 4 7 1 9 2 10 5 3 8 0 0 0 0\n 1 0 0 0 0 0 0 0 0 0 0 0 0\n"
-                                    " 0 0 0 0 0 0 0 0 0 0 0 0 0\n1",
-                                    b, error))
+  EXPECT_TRUE(
+      common::parse_contest("2 5 \n 4 7 1 9 2 10 5 3 8 0 0 0 0\n 1 0 0 0 0 0 0 0 0 0 0 0 0\n"
+                            " 0 0 0 0 0 0 0 0 0 0 0 0 0\n1",
+                            b, error))
       << error;
 
   const std::string board = " 4 7 1 9 2 10 5 3 8 0 0 0 0\r\n";
@@ -96,7 +101,8 @@ TEST(HandOffRecord, TakesContestFilesAsTheFrontEndWritesThem) {
       {"1 5 \r\n" + board + owners + zeros + "1", "line 2: not 19 numbers (contest variant 1)"},
       {"2 5 \r\n 4 7 1 9 2 10 5 3 8 6 0 0 0\r\n" + owners + zeros + "1", "line 2, entry 10: 6 beyond the board, not 0"},
       {"2 5 \r\n 4 7 1 9 2 10 5 3 12 0 0 0 0\r\n" + owners + zeros + "1", "line 2, entry 9: character 12, not 1 to 11"},
-      {"2 5 \r\n 4 7 1 9 2 10 5 3 4 0 0 0 0\r\n" + owners + zeros + "1", "line 2, entry 9: character 4 is on the board twice"},
+      {"2 5 \r\n 4 7 1 9 2 10 5 3 4 0 0 0 0\r\n" + owners + zeros + "1",
+       "line 2, entry 9: character 4 is on the board twice"},
       {"2 5 \r\n 4 7 x 9 2 10 5 3 8 0 0 0 0\r\n" + owners + zeros + "1", "line 2: not 13 numbers"},
       {"2 5 \r\n" + board + " 0 2 1 0 0 0 0 0 0 0 0 0 0 0\r\n" + zeros + "1", "line 3: not 13 numbers"},
       {"2 5 \r\n" + board + " 0 3 1 0 0 0 0 0 0 0 0 0 0\r\n" + zeros + "1", "line 3: contestant 2 owns 0 slots, not 1"},

@@ -1,19 +1,19 @@
 // Indexed PNG files: round trips, text chunks, the DAC's 6-to-8-bit scaling,
 // small bit depths, files that are not indexed PNGs and hostile ones.
+#include "png.h"
+
 #include <gtest/gtest.h>
 #include <sys/resource.h>
 #include <unistd.h>
+#include <zlib.h>
 
 #include <csetjmp>
-#include <cstring>
 #include <cstdio>
+#include <cstring>
 #include <string>
 #include <vector>
 
-#include <zlib.h>
-
 #include "libpng_api.h"
-#include "png.h"
 
 namespace {
 
@@ -234,9 +234,10 @@ TEST_F(Png, TruncatedAndDamagedFilesFailCleanly) {
 TEST_F(Png, TextChunksTravelWithThePicture) {
   const uint8_t pixels[6] = {0, 1, 2, 2, 1, 0};
   const uint8_t palette[9] = {1, 2, 3, 4, 5, 6, 7, 8, 9};
-  const std::vector<common::PngText> texts = {
-      {"GRH reserved", std::string(592, 'a')}, {"Comment", "two words, and\nlines"}, {"Author", ""},
-      {std::string("Se\xF1or"), "Latin-1 \xE9t\xE9"}};
+  const std::vector<common::PngText> texts = {{"GRH reserved", std::string(592, 'a')},
+                                              {"Comment", "two words, and\nlines"},
+                                              {"Author", ""},
+                                              {std::string("Se\xF1or"), "Latin-1 \xE9t\xE9"}};
   const std::string file = path("texts.png");
   ASSERT_TRUE(common::png_write_indexed(file, 3, 2, pixels, palette, 3, texts));
   common::IndexedImage image;
@@ -254,7 +255,8 @@ TEST_F(Png, TextChunksTravelWithThePicture) {
 
   // Texts after the picture data, and compressed ones, are read as well.
   const std::string late = path("late.png");
-  const RawTexts after = {{{"GRH reserved", "00ff"}, {"Note", std::string(3000, 'x')}}, PNG_TEXT_COMPRESSION_zTXt, true};
+  const RawTexts after = {
+      {{"GRH reserved", "00ff"}, {"Note", std::string(3000, 'x')}}, PNG_TEXT_COMPRESSION_zTXt, true};
   ASSERT_TRUE(write_raw_png(late, 2, 1, 8, PNG_COLOR_TYPE_PALETTE, {0, 1}, 2, after));
   ASSERT_TRUE(common::png_read_indexed(late, image, error)) << error;
   ASSERT_EQ(image.texts.size(), 2u);

@@ -40,8 +40,10 @@ void model_put(int col, int row, const uint8_t* buf, int make_bit, int add, uint
     for (int j = bx; j < ex; ++j) {
       const int p = buf[300 + i * w + j];
       uint8_t* out = &scr[(row + i) * 320 + col + j];
-      if (make_bit >= 256) *out = static_cast<uint8_t>(p);
-      else if (p != (make_bit & 0xFF)) *out = static_cast<uint8_t>(((p + add) % 256 + 256) % 256);
+      if (make_bit >= 256)
+        *out = static_cast<uint8_t>(p);
+      else if (p != (make_bit & 0xFF))
+        *out = static_cast<uint8_t>(((p + add) % 256 + 256) % 256);
     }
 }
 
@@ -64,10 +66,10 @@ struct EdgeCase {
 // A 30 x 10 picture on the screen's edges: which columns and rows show where.
 TEST_F(Blocks, PutClipsAtEveryScreenEdge) {
   const EdgeCase cases[] = {
-      {-10, 0, 0, 10, 20, 0, 0, 10},   {300, 0, 300, 0, 20, 0, 0, 10},  {320, 0, 0, 0, 0, 0, 0, 0},
-      {-30, 0, 0, 0, 0, 0, 0, 0},      {-31, 0, 0, 0, 0, 0, 0, 0},      {0, -4, 0, 0, 30, 0, 4, 6},
-      {0, 195, 0, 0, 30, 195, 0, 5},   {0, 200, 0, 0, 0, 0, 0, 0},      {0, -10, 0, 0, 0, 0, 0, 0},
-      {-5, 196, 0, 5, 25, 196, 0, 4},  {295, -8, 295, 0, 25, 0, 8, 2},  {100, 50, 100, 0, 30, 50, 0, 10},
+      {-10, 0, 0, 10, 20, 0, 0, 10},  {300, 0, 300, 0, 20, 0, 0, 10}, {320, 0, 0, 0, 0, 0, 0, 0},
+      {-30, 0, 0, 0, 0, 0, 0, 0},     {-31, 0, 0, 0, 0, 0, 0, 0},     {0, -4, 0, 0, 30, 0, 4, 6},
+      {0, 195, 0, 0, 30, 195, 0, 5},  {0, 200, 0, 0, 0, 0, 0, 0},     {0, -10, 0, 0, 0, 0, 0, 0},
+      {-5, 196, 0, 5, 25, 196, 0, 4}, {295, -8, 295, 0, 25, 0, 8, 2}, {100, 50, 100, 0, 30, 50, 0, 10},
   };
   uint8_t* pic = columns_pic(30, 10);
   for (int r = 0; r < 10; ++r) px(pic, 0, r) = static_cast<uint8_t>(200 + r);  // rows tell apart
@@ -89,8 +91,7 @@ TEST_F(Blocks, PutmClipsAtTheTargetsOwnSize) {
   uint8_t* pic = columns_pic(20, 20);
   putm(70, 40, pic, back, 256);
   for (int r = 0; r < 50; ++r)
-    for (int c = 0; c < 80; ++c)
-      ASSERT_EQ(px(back, c, r), c >= 70 && r >= 40 ? c - 70 + 1 : 0xEE) << c << "," << r;
+    for (int c = 0; c < 80; ++c) ASSERT_EQ(px(back, c, r), c >= 70 && r >= 40 ? c - 70 + 1 : 0xEE) << c << "," << r;
   putm(80, 0, pic, back, 0);  // wholly right of the target
   putm(0, 50, pic, back, 0);
   EXPECT_EQ(px(back, 79, 49), 10);
@@ -105,9 +106,8 @@ TEST_F(Blocks, KeyColourShiftAndFlatColour) {
     uint8_t expect[4];
   };
   const Case putm_cases[] = {
-      {0, {10, 0xEE, 20, 255}},  {47, {57, 0xEE, 67, 46}},    {-14, {252, 0xEE, 6, 241}},
-      {249, {3, 0xEE, 13, 248}}, {250, {0, 0xEE, 0, 0}},      {255, {5, 0xEE, 5, 5}},
-      {300, {50, 0xEE, 50, 50}}, {-300, {222, 0xEE, 232, 211}},
+      {0, {10, 0xEE, 20, 255}}, {47, {57, 0xEE, 67, 46}}, {-14, {252, 0xEE, 6, 241}}, {249, {3, 0xEE, 13, 248}},
+      {250, {0, 0xEE, 0, 0}},   {255, {5, 0xEE, 5, 5}},   {300, {50, 0xEE, 50, 50}},  {-300, {222, 0xEE, 232, 211}},
   };
   for (const Case& c : putm_cases) {
     uint8_t* back = make_pic(4, 1, 0xEE);

@@ -49,7 +49,7 @@ TEST_F(Grh, UnusableFilesLeaveTheBufferAndPrintTheirName) {
       {"missing.grh", {}, false},
       {"empty.grh", {}, true},
       {"three.grh", {0, 1, 0}, true},
-      {"big.grh", grh_file(20, 20), true},         // 700 bytes into 400
+      {"big.grh", grh_file(20, 20), true},          // 700 bytes into 400
       {"wide.grh", grh_file(255, 255, 400), true},  // 65,325 bytes announced
   };
   for (const bool installed : {false, true}) {
@@ -144,7 +144,10 @@ TEST_F(Grh, WordfmWithASmallOrMissingSheetDrawsOnlyWhatIsThere) {
   uint8_t* back = make_pic(30, 10, 0);
   wordfm(0, 0, 0, "A", back);  // no sheet at all
   new_words = make_pic(20, 20, 9);
-  wordfm(0, 0, 0, "\x03" "A", back);  // glyph 3 inside the sheet, glyph 65 beyond it
+  wordfm(0, 0, 0,
+         "\x03"
+         "A",
+         back);  // glyph 3 inside the sheet, glyph 65 beyond it
   EXPECT_EQ(px(back, 0, 0), 9);
   EXPECT_EQ(px(back, 5, 0), 0);
 }

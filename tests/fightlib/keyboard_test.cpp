@@ -76,7 +76,7 @@ TEST_F(Keyboard, ThirtyPressesQueue29AndHoldAll30) {
   for (int i = 0; i < 29; ++i) EXPECT_EQ(inkey[i + 1], codes[i]);
   for (uint8_t c : codes) EXPECT_EQ(key_pressed[c], 1) << int{c};
   for (int i = 0; i < 29; ++i) ASSERT_EQ(kbschit(), schit[codes[i]]);
-  EXPECT_EQ(kbschit(), 0);  // the 30th was dropped
+  EXPECT_EQ(kbschit(), 0);        // the 30th was dropped
   emu::keyboard_byte(codes[29]);  // still held: a repeat, not a press
   EXPECT_EQ(ikp, 0);
 }
@@ -140,7 +140,7 @@ TEST_F(Keyboard, CtrlAltKeypadDelRemovesTheHandlerWithinTheSameByte) {
   EXPECT_EQ(key_pressed[0x10], 0);
   EXPECT_EQ(ikp, queued);
   EXPECT_EQ(emu::getch(), 0x10);  // the console input has the key
-  Delete_Keyboard();  // harmless afterwards
+  Delete_Keyboard();              // harmless afterwards
   EXPECT_EQ(emu::getvect(9), emu::bios_keyboard_isr);
 }
 

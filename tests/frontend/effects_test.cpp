@@ -1,10 +1,10 @@
 // playing_sound: which effects play, and at what volume on the kit's scale.
 #include <vector>
 
+#include "frontend.h"
 #include "sbkit.h"
 #include "sbmix.h"
 #include "sound_test_util.h"
-#include "frontend.h"
 
 using namespace frontend::effects;
 
@@ -31,7 +31,7 @@ class Effects : public ::testing::Test {
     ResetFrontEnd();
   }
   std::vector<int8_t> samples_[3] = {std::vector<int8_t>(300, 10), std::vector<int8_t>(400, 20),
-                                      std::vector<int8_t>(500, 30)};
+                                     std::vector<int8_t>(500, 30)};
 };
 
 TEST_F(Effects, BeyondNumSouPlaysNothing) {
@@ -80,8 +80,8 @@ TEST_F(Effects, VolumeIsThreeFifthsInSixteenBits) {
   };
   // In 16 bits 21900 * 3 wraps to 164 and 11000 * 3 to -32536, which the kit
   // takes as 0.
-  for (const Case c : {Case{25, 15}, Case{5, 3}, Case{1, 0}, Case{0, 0}, Case{400, 240}, Case{21900, 32},
-                       Case{11000, 0}}) {
+  for (const Case c :
+       {Case{25, 15}, Case{5, 3}, Case{1, 0}, Case{0, 0}, Case{400, 240}, Case{21900, 32}, Case{11000, 0}}) {
     playing_sound(1, c.vol);
     EXPECT_EQ(sbmix::VoiceVolume(id), c.kit) << "vol " << c.vol;
   }

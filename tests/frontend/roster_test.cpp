@@ -90,8 +90,9 @@ TEST_F(RosterTest, OnlyACapitalEInTheFirstLabelEndsTheRecords) {
   // "Entry" ends the roster; a record whose first label is "entry" is a record,
   // and an "E..." word elsewhere in a record is just a label.
   std::string text = records(11);
-  text += "entry Twelve\nEnd 5\nFace 1 2\nColours 11 12\nColours 13 14\nColours 15 16\nEx\n"
-          "A 1 2 3 4 5 6\nB 1 2 3 4 5 6\nC 1 2 3 4 5 6\n";
+  text +=
+      "entry Twelve\nEnd 5\nFace 1 2\nColours 11 12\nColours 13 14\nColours 15 16\nEx\n"
+      "A 1 2 3 4 5 6\nB 1 2 3 4 5 6\nC 1 2 3 4 5 6\n";
   text += "Entry\n" + hairs(55);
   load(text);
   EXPECT_STREQ(man[11].name, "Twelve");
@@ -103,8 +104,9 @@ TEST_F(RosterTest, FormIsTheNextNonBlankCharacterAndSignsAreAllowed) {
   // The form may be a digit and may run straight into the first number
   // ("A12": form 'A', then 12); "+5" reads 5, "-3" reads -3; tabs and CR LF
   // are white space like blanks.
-  std::string text = "Fighter\tFirst\r\nHead +5\r\nFace -3 +0\r\nC 11 12\tC 13 14\nC 15 16\nS\n"
-                     "7 1 2 3 4 5 6\n  A12 -1 -2 -3 -4 -5\nZ -32768 32767 0 0 0 0\n";
+  std::string text =
+      "Fighter\tFirst\r\nHead +5\r\nFace -3 +0\r\nC 11 12\tC 13 14\nC 15 16\nS\n"
+      "7 1 2 3 4 5 6\n  A12 -1 -2 -3 -4 -5\nZ -32768 32767 0 0 0 0\n";
   text += records(10) + "End" + hairs(55);
   load(text);
   EXPECT_STREQ(man[0].name, "First");
@@ -160,14 +162,19 @@ std::vector<BadRoster> bad_rosters() {
       {"lone sign", fourth([](Rec& r) { r.facey = "-"; }), "record 4: \"-\" where a number belongs \\(facey\\)"},
       {"head out of range", fourth([](Rec& r) { r.head = "56"; }), "record 4: head 56 is outside 1 to 55"},
       {"head 0", fourth([](Rec& r) { r.head = "0"; }), "record 4: head 0 is outside 1 to 55"},
-      {"colour out of range", fourth([](Rec& r) { r.colours[4] = "256"; }), "record 4: colour 4 256 is outside 1 to 255"},
-      {"number beyond 16 bits", fourth([](Rec& r) { r.facex = "40000"; }), "record 4: facex 40000 does not fit in 16 bits"},
-      {"huge number", fourth([](Rec& r) { r.facex = std::string(60, '9'); }), "record 4: facex 9+\\.\\.\\. does not fit in 16 bits"},
+      {"colour out of range", fourth([](Rec& r) { r.colours[4] = "256"; }),
+       "record 4: colour 4 256 is outside 1 to 255"},
+      {"number beyond 16 bits", fourth([](Rec& r) { r.facex = "40000"; }),
+       "record 4: facex 40000 does not fit in 16 bits"},
+      {"huge number", fourth([](Rec& r) { r.facex = std::string(60, '9'); }),
+       "record 4: facex 9+\\.\\.\\. does not fit in 16 bits"},
       {"file ends in a record", records(11).substr(0, records(11).size() - 10),
        "record 11: the file ends where the special 3 act 2 belongs"},
       {"hair word", records(11) + "End\n" + hairs(3) + " x" + hairs(51), "hair number 4: \"x\" where a number belongs"},
-      {"hair colour 0", records(11) + "End\n 0" + hairs(54), "hair number 1: colour 0 is outside 1 to 255 \\(the hair of record 1\\)"},
-      {"hair beyond 16 bits", records(11) + "End\n" + hairs(20) + " 70000" + hairs(34), "hair number 21: 70000 does not fit in 16 bits"},
+      {"hair colour 0", records(11) + "End\n 0" + hairs(54),
+       "hair number 1: colour 0 is outside 1 to 255 \\(the hair of record 1\\)"},
+      {"hair beyond 16 bits", records(11) + "End\n" + hairs(20) + " 70000" + hairs(34),
+       "hair number 21: 70000 does not fit in 16 bits"},
   };
 }
 

@@ -37,7 +37,8 @@ struct StartValue {
 };
 
 const StartValue kStartValues[] = {
-    {"man", [] {
+    {"man",
+     [] {
        for (const Character& c : man)
          if (!empty(c)) return false;
        return true;
@@ -63,7 +64,8 @@ const StartValue kStartValues[] = {
     {"my", [] { return all_are(my, 0); }},
     {"mancon", [] { return all_are(mancon, 0); }},
     {"concon", [] { return all_are(concon, 0); }},
-    {"picture buffers", [] {
+    {"picture buffers",
+     [] {
        return virscn == nullptr && picture == nullptr && backgrd == nullptr && cword == nullptr && act1 == nullptr &&
               head == nullptr && face == nullptr;
      }},
@@ -197,7 +199,8 @@ TEST_F(StateTest, ASecondRunInTheSameProcessRepeatsTheFirstTickForTick) {
   on_tick = [&frames] {
     uint8_t state[emu::kStateBytes];
     emu::state_bytes(state);
-    frames->push_back(std::hash<std::string_view>{}(std::string_view(reinterpret_cast<const char*>(state), sizeof state)));
+    frames->push_back(
+        std::hash<std::string_view>{}(std::string_view(reinterpret_cast<const char*>(state), sizeof state)));
   };
   for (const Session& r : kSessions) {
     SCOPED_TRACE(r.name);

@@ -81,11 +81,15 @@ TEST(KeyBindings, BoundKeysGiveTheirRolesKeyAndTodaysKeysOnlyWhatTheyAreBoundTo)
       {SDL_SCANCODE_UP, "w"},     // rebound
       {SDL_SCANCODE_W, nullptr},  // today's key of a rebound role: nothing
       {SDL_SCANCODE_Q, "s"},      // two host keys, one PC key
-      {SDL_SCANCODE_RCTRL, "s"},       {SDL_SCANCODE_S, nullptr},          {SDL_SCANCODE_DOWN, "comma"},
-      {SDL_SCANCODE_KP_8, "kp8"},      {SDL_SCANCODE_KP_ENTER, "kpenter"},  // its own key, the role's twin: still E0h
-                                                                            // first
-      {SDL_SCANCODE_RETURN, nullptr},  {SDL_SCANCODE_F12, "f12"},           // the screenshot key keeps its own
-      {SDL_SCANCODE_E, "e"},                                                // keys no role had keep theirs
+      {SDL_SCANCODE_RCTRL, "s"},
+      {SDL_SCANCODE_S, nullptr},
+      {SDL_SCANCODE_DOWN, "comma"},
+      {SDL_SCANCODE_KP_8, "kp8"},
+      {SDL_SCANCODE_KP_ENTER, "kpenter"},  // its own key, the role's twin: still E0h
+                                           // first
+      {SDL_SCANCODE_RETURN, nullptr},
+      {SDL_SCANCODE_F12, "f12"},  // the screenshot key keeps its own
+      {SDL_SCANCODE_E, "e"},      // keys no role had keep theirs
       {SDL_SCANCODE_INSERT, "insert"},
   };
   for (const Case& c : cases) {

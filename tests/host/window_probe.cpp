@@ -17,8 +17,8 @@
 #include <cstring>
 #include <string>
 
-#include "machine.h"
 #include "host.h"
+#include "machine.h"
 #include "png.h"
 
 // The X libraries keep blocks to the end of the process; not ours to find.
@@ -37,8 +37,8 @@ uint8_t changed_pattern(int x, int y) { return in_block(x, y) ? 8 : pattern(x, y
 
 // DAC entries 1..8 as the probe sets them (6-bit components); 8 only
 // with the changes.
-constexpr uint8_t kDac[8][3] = {{63, 0, 0},   {0, 63, 0},   {0, 0, 63},  {63, 63, 0},
-                                {0, 63, 63},  {63, 0, 63},  {32, 16, 8}, {10, 40, 20}};
+constexpr uint8_t kDac[8][3] = {{63, 0, 0},  {0, 63, 0},  {0, 0, 63},  {63, 63, 0},
+                                {0, 63, 63}, {63, 0, 63}, {32, 16, 8}, {10, 40, 20}};
 
 void on_key() {
   const uint8_t byte = emu::inp(0x60);
@@ -142,8 +142,8 @@ int check_window(const char* path, int rx, int ry, int rw, int rh, bool changed)
       }
       const auto* got = reinterpret_cast<const uint8_t*>(rgb.data()) + (static_cast<size_t>(y) * w + x) * 3;
       if (std::memcmp(got, want, 3) != 0 && wrong++ == 0)
-        std::fprintf(stderr, "window_probe: %dx%d window, pixel %d,%d is %d,%d,%d, want %d,%d,%d\n", w, h, x, y,
-                     got[0], got[1], got[2], want[0], want[1], want[2]);
+        std::fprintf(stderr, "window_probe: %dx%d window, pixel %d,%d is %d,%d,%d, want %d,%d,%d\n", w, h, x, y, got[0],
+                     got[1], got[2], want[0], want[1], want[2]);
     }
   if (wrong != 0) {
     std::fprintf(stderr, "window_probe: %ld of %d pixels wrong\n", wrong, w * h);

@@ -1,5 +1,7 @@
 // The emulated PC's core: DAC ports, set-mode, heap, files, rand, the clock
 // and the way input reaches vector 9.
+#include "machine.h"
+
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -11,7 +13,6 @@
 #include <string>
 #include <vector>
 
-#include "machine.h"
 #include "png.h"
 #include "program.h"
 

@@ -66,7 +66,8 @@ TEST(Contest, SetUpWritesContestDatAndEndsWithExitCode2) {
     ffprog::write_fixture_pack(pack.path());
     ::chmod(pack.path().c_str(), 0555);  // a pack installed read-only
     ffprog::Program prog;
-    ffprog::write_file(prog.path("Contest.dat"), std::string("an older, longer contest file\r\n") + std::string(300, '9'));
+    ffprog::write_file(prog.path("Contest.dat"),
+                       std::string("an older, longer contest file\r\n") + std::string(300, '9'));
     ffprog::RunOptions opt = run_options(pack.path(), seed, kContestKeys);
     opt.as_nobody = true;  // root writes anywhere: run as nobody then
     const ffprog::RunResult r = prog.run(opt);
@@ -122,7 +123,10 @@ TEST(Contest, ContestDatThatCannotBeReplacedEndsWithExitCode5) {
   const ffprog::RunResult r = prog.run(run_options(shared_pack(), 6, kContestKeys));
   EXPECT_EQ(r.exit_code, 5);
   const std::string where = std::filesystem::canonical(prog.dir()).string();
-  EXPECT_EQ(r.err, "fightfront: " + where + "/Contest.dat: cannot write the contest file: not a regular file (a directory, device, pipe or socket)\n");
+  EXPECT_EQ(
+      r.err,
+      "fightfront: " + where +
+          "/Contest.dat: cannot write the contest file: not a regular file (a directory, device, pipe or socket)\n");
   EXPECT_EQ(ffprog::read_text(prog.path("Contest.dat/keep")), "x");
   for (const auto& e : std::filesystem::directory_iterator(prog.dir()))
     EXPECT_EQ(e.path().string().find(".tmp"), std::string::npos) << e.path();

@@ -38,7 +38,8 @@ class DataSearch : public ::testing::Test {
   // The copied program in the work directory, without --data, stopped at
   // tick 10; `script` empty: no input script.
   ffprog::RunResult run(const std::string& script, const std::vector<std::string>& env) const {
-    std::vector<std::string> args = {program(), "--video", "headless", "--no-sound", "--seed", "3", "--max-ticks", "10"};
+    std::vector<std::string> args = {program(), "--video", "headless",    "--no-sound",
+                                     "--seed",  "3",       "--max-ticks", "10"};
     if (!script.empty()) {
       ffprog::write_file(prog_.path("input.txt"), script);
       args.insert(args.end(), {"--input", "input.txt"});
@@ -103,12 +104,21 @@ TEST_F(DataSearch, NoPackAnywhereListsThePlacesTriedAndEndsWithExitCode4) {
   const ffprog::RunResult r = run("", {"HOME=" + home_.path(), "XDG_DATA_HOME=" + xdg_.path(), "FIGHTFRONT_DATA"});
   EXPECT_EQ(r.exit_code, 4);
   const std::string prefix = fs::canonical(prefix_.path()).string();
-  EXPECT_EQ(r.err, "fightfront: no data pack found: none of these folders holds the palette file \"pal\":\n"
-                   "  the current directory, " + fs::canonical(prog_.dir()).string() + "\n"
-                   "  " + xdg_.path() + "/fightfront\n"
-                   "  " + prefix + "/share/fightfront\n"
-                   "  " + prefix + "/bin/data\n"
-                   "Give the folder of a data pack with --data DIR or FIGHTFRONT_DATA.\n");
+  EXPECT_EQ(r.err,
+            "fightfront: no data pack found: none of these folders holds the palette file \"pal\":\n"
+            "  the current directory, " +
+                fs::canonical(prog_.dir()).string() +
+                "\n"
+                "  " +
+                xdg_.path() +
+                "/fightfront\n"
+                "  " +
+                prefix +
+                "/share/fightfront\n"
+                "  " +
+                prefix +
+                "/bin/data\n"
+                "Give the folder of a data pack with --data DIR or FIGHTFRONT_DATA.\n");
   EXPECT_FALSE(fs::exists(prog_.path("screen.vga")));  // nothing was started
 }
 
@@ -121,7 +131,10 @@ TEST_F(DataSearch, DataFolderThatIsNoFolderIsNamed) {
   const std::string missing = env_.file("missing");
   const Case cases[] = {
       {{"--data", missing}, {}, 64, "fightfront: --data " + missing + ": No such file or directory\n"},
-      {{}, {"FIGHTFRONT_DATA=" + missing}, 4, "fightfront: FIGHTFRONT_DATA=" + missing + ": No such file or directory\n"},
+      {{},
+       {"FIGHTFRONT_DATA=" + missing},
+       4,
+       "fightfront: FIGHTFRONT_DATA=" + missing + ": No such file or directory\n"},
   };
   for (const Case& c : cases) {
     std::vector<std::string> args = {program(), "--video", "headless", "--no-sound", "--clock", "virtual"};

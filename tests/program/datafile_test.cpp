@@ -17,7 +17,8 @@ TEST(DataFiles, BadRosterEndsInTextModeWithExitCode4) {
   const BadData cases[] = {
       {"missing", "", "fightfront: data.dat: cannot open the roster: No such file or directory\n"},
       {"long name", long_name, "fightfront: data.dat: record 4: name \"ABCDEFGHIJK\" is longer than 9 characters\n"},
-      {"ten records", short_roster, "fightfront: data.dat: only 10 records before the end label; at least 11 are needed\n"},
+      {"ten records", short_roster,
+       "fightfront: data.dat: only 10 records before the end label; at least 11 are needed\n"},
   };
   for (const BadData& c : cases) {
     SCOPED_TRACE(c.what);

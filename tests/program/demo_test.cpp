@@ -37,10 +37,31 @@ Demo demo_from_seed(uint32_t seed) {
     // exist, g8, x, y of the five layouts.
     static const int layouts[5][8][4] = {
         {{1, 1, 40, 70}, {1, 1, 40, 90}, {1, 2, 216, 110}, {1, 2, 216, 130}},
-        {{1, 1, 40, 70}, {1, 1, 40, 90}, {1, 1, 40, 110}, {0, 1, 40, 130}, {1, 2, 216, 70}, {1, 2, 216, 90}, {1, 2, 216, 110}, {0, 2, 216, 130}},
-        {{1, 1, 40, 70}, {1, 1, 40, 90}, {1, 1, 40, 110}, {1, 1, 40, 130}, {1, 2, 216, 70}, {1, 2, 216, 90}, {1, 2, 216, 110}, {1, 2, 216, 130}},
+        {{1, 1, 40, 70},
+         {1, 1, 40, 90},
+         {1, 1, 40, 110},
+         {0, 1, 40, 130},
+         {1, 2, 216, 70},
+         {1, 2, 216, 90},
+         {1, 2, 216, 110},
+         {0, 2, 216, 130}},
+        {{1, 1, 40, 70},
+         {1, 1, 40, 90},
+         {1, 1, 40, 110},
+         {1, 1, 40, 130},
+         {1, 2, 216, 70},
+         {1, 2, 216, 90},
+         {1, 2, 216, 110},
+         {1, 2, 216, 130}},
         {{1, 1, 35, 90}, {1, 1, 45, 85}, {1, 2, 221, 90}, {1, 2, 211, 85}, {1, 3, 160, 110}, {1, 3, 160, 115}},
-        {{1, 1, 35, 90}, {1, 1, 45, 85}, {1, 2, 221, 90}, {1, 2, 211, 85}, {1, 3, 35, 110}, {1, 3, 45, 115}, {1, 4, 221, 110}, {1, 4, 211, 115}},
+        {{1, 1, 35, 90},
+         {1, 1, 45, 85},
+         {1, 2, 221, 90},
+         {1, 2, 211, 85},
+         {1, 3, 35, 110},
+         {1, 3, 45, 115},
+         {1, 4, 221, 110},
+         {1, 4, 211, 115}},
     };
     for (int i = 0; i < 8; ++i) {
       d.exist[i] = layouts[d.pgm - 1][i][0];
@@ -123,7 +144,8 @@ void versus_layout(const Demo& d, std::vector<Face>& faces, std::vector<Strip>& 
       caption(2, 188, 36);
       caption(3, 128, 106);
     } else {
-      for (const Face f : {Face{4, 50, 121}, Face{5, 100, 121}, Face{6, 170, 121}, Face{7, 220, 121}}) faces.push_back(f);
+      for (const Face f : {Face{4, 50, 121}, Face{5, 100, 121}, Face{6, 170, 121}, Face{7, 220, 121}})
+        faces.push_back(f);
       caption(1, 68, 36);
       caption(2, 188, 36);
       caption(3, 68, 106);
@@ -148,11 +170,13 @@ void expect_versus(const std::vector<uint8_t>& shot, const Demo& d) {
     EXPECT_TRUE(filled(shot, f.x, f.y, 50, h, fx::kFace + n)) << "slot " << f.slot;
     face_pixels[fx::kFace + n] += 50 * h;
   }
-  for (int c = fx::kFace + 1; c <= fx::kFace + 11; ++c) EXPECT_EQ(s.count(static_cast<uint8_t>(c)), face_pixels[c]) << "face colour " << c;
+  for (int c = fx::kFace + 1; c <= fx::kFace + 11; ++c)
+    EXPECT_EQ(s.count(static_cast<uint8_t>(c)), face_pixels[c]) << "face colour " << c;
   for (const Strip& st : strips) EXPECT_TRUE(filled(shot, st.x, st.y, st.w, st.h, st.colour));
   std::map<int, int> strip_pixels;
   for (const Strip& st : strips) strip_pixels[st.colour] += st.w * st.h;
-  for (const auto& [colour, n] : strip_pixels) EXPECT_EQ(s.count(static_cast<uint8_t>(colour)), n) << "strip colour " << colour;
+  for (const auto& [colour, n] : strip_pixels)
+    EXPECT_EQ(s.count(static_cast<uint8_t>(colour)), n) << "strip colour " << colour;
   // The frame box: its outline at its edges, the tile outside it.
   EXPECT_EQ(s.pixel(box[0], box[2]), fx::kBoxEdge);
   EXPECT_EQ(s.pixel(box[1] - 1, box[3] - 1), fx::kBoxEdge);
@@ -185,7 +209,8 @@ void expect_record(const std::vector<uint8_t>& state, const Demo& d) {
   const ffprog::State s{state};
   for (int y = 0; y < 200; ++y)
     for (int x = 0; x < 320; ++x) {
-      const bool record = (y == 0 && (x <= 1 || x == 3)) || (y >= 1 && y <= 6 && x < 8) || (y == 7 && (x == 0 || (x >= 3 && x <= 10)));
+      const bool record =
+          (y == 0 && (x <= 1 || x == 3)) || (y >= 1 && y <= 6 && x < 8) || (y == 7 && (x == 0 || (x >= 3 && x <= 10)));
       if (record) continue;
       const bool caption = x >= 120 && x < 200 && y >= 93 && y < 107 && fx::hand_off_pixel(x - 120, y - 93);
       ASSERT_EQ(s.pixel(x, y), caption ? 255 : 0) << "pixel " << x << ", " << y;
@@ -219,8 +244,8 @@ TEST(IdleDemo, RecordsAndVersusScreensFollowTheSeed) {
   std::set<int> kinds;
   for (uint32_t seed : seeds) {
     const Demo d = demo_from_seed(seed);
-    SCOPED_TRACE(testing::Message() << "seed " << seed << ", mode " << d.pmode << ", fighters " << d.pno
-                                    << ", layout " << d.pgm);
+    SCOPED_TRACE(testing::Message() << "seed " << seed << ", mode " << d.pmode << ", fighters " << d.pno << ", layout "
+                                    << d.pgm);
     kinds.insert(d.pmode == 1 ? d.pno : 10 + d.pgm);
     ffprog::Program prog;
     const ffprog::RunResult r = prog.run(run_options(shared_pack(), seed, "212 snap versus\n"));

@@ -438,8 +438,9 @@ TEST(Hostile, SoundFilesAreCappedAndTheirSamplesCountAgainstTheMemoryLimit) {
   opt.max_ticks = 20;
   const ffprog::RunResult whole = prog.run(opt);
   EXPECT_EQ(whole.exit_code, 6);
-  EXPECT_TRUE(has(whole.err, "fightfront: b1.wav: 4294967324 bytes, more than the 8388608 a sound effect may have; "
-                             "no sound from it\n"))
+  EXPECT_TRUE(has(whole.err,
+                  "fightfront: b1.wav: 4294967324 bytes, more than the 8388608 a sound effect may have; "
+                  "no sound from it\n"))
       << whole.err;
   // The front end's own buffers take some 300 KiB: with a limit of 1 MiB
   // the 7 MiB of samples are not loaded at all.

@@ -42,7 +42,7 @@ TEST(MainMenu, EveryItemHighlightedAndBothLevelLabels) {
                              "50 w\n" + snap(56, "f") +      // up from start: quit
                              "60 up\n" + snap(66, "g") +     // grey up acts as keypad 8, player 3's up
                              "70 enter\n" + snap(76, "h") +  // Enter toggles like an action key
-                             "80 i\n" + snap(86, "i");   // player 2's up: start
+                             "80 i\n" + snap(86, "i");       // player 2's up: start
   const ffprog::RunResult r = prog.run(run_options(shared_pack(), 3, script));
   ASSERT_EQ(r.exit_code, 0) << r.err;
   const MenuFrame frames[] = {{"a", 1, 5}, {"b", 2, 5}, {"c", 2, 0}, {"d", 3, 0}, {"e", 1, 0},

@@ -13,7 +13,7 @@ namespace fs = std::filesystem;
 
 const char* kDemoKeys = "# no keys: the idle demo\n";
 const char* kContestKeys = "5 s\n12 w\n19 s\n30 s\n45 s\n";  // one contestant: exit code 2
-const char* kQuitKeys = "10 x\n16 kp2\n30 kp5\n";           // down to quit, accept
+const char* kQuitKeys = "10 x\n16 kp2\n30 kp5\n";            // down to quit, accept
 
 void write_script(const std::string& path, const std::string& text) {
   ffprog::write_file(path, text);
@@ -28,10 +28,16 @@ class Play : public ::testing::Test {
     write_script(here_.file("fight.sh"),
                  "#!/bin/sh\n"
                  "contest=no; [ -f Contest.dat ] && contest=yes\n"
-                 "echo \"exit=$FIGHTFRONT_EXIT args=$* dir=$(pwd -P) contest=$contest\" >> " + here_.file("fight.log") + "\n"
-                 "n=$(wc -l < " + here_.file("fight.log") + ")\n"
-                 "cp " + here_.file("next") + "$n.txt " + here_.file("round.txt") + "\n"
-                 "exit ${FIGHT_CODE:-0}\n");
+                 "echo \"exit=$FIGHTFRONT_EXIT args=$* dir=$(pwd -P) contest=$contest\" >> " +
+                     here_.file("fight.log") +
+                     "\n"
+                     "n=$(wc -l < " +
+                     here_.file("fight.log") +
+                     ")\n"
+                     "cp " +
+                     here_.file("next") + "$n.txt " + here_.file("round.txt") +
+                     "\n"
+                     "exit ${FIGHT_CODE:-0}\n");
   }
 
   // The caller from the test's folder, with its input script given relative
@@ -40,8 +46,8 @@ class Play : public ::testing::Test {
                          const std::string& caller = FIGHTFRONT_PLAY) const {
     std::vector<std::string> argv = {caller};
     argv.insert(argv.end(), args.begin(), args.end());
-    argv.insert(argv.end(), {"--data", shared_pack(), "--video", "headless", "--no-sound", "--seed", "3", "--input",
-                             "round.txt"});
+    argv.insert(argv.end(),
+                {"--data", shared_pack(), "--video", "headless", "--no-sound", "--seed", "3", "--input", "round.txt"});
     ffprog::SpawnOptions sp;
     sp.cwd = here_.path();
     env.push_back("FIGHTFRONT_FIGHT");
@@ -90,13 +96,22 @@ TEST_F(Play, FailuresEndTheLoopWithTheirCode) {
     std::string err;
   };
   const Case cases[] = {
-      {"fight program", {"--fight", "sh " + here_.file("fight.sh")}, {"FIGHT_CODE=7"}, 7,
+      {"fight program",
+       {"--fight", "sh " + here_.file("fight.sh")},
+       {"FIGHT_CODE=7"},
+       7,
        "fightfront-play: the fight program ended with exit code 7\n"},
-      {"front end", {"--scale", "0"}, {}, 64,
+      {"front end",
+       {"--scale", "0"},
+       {},
+       64,
        "fightfront: --scale '0': expected a number from 1 to 16\n"
        "Try 'fightfront --help' for the options.\n"
        "fightfront-play: fightfront ended with exit code 64\n"},
-      {"own option", {"--pause", "soon"}, {}, 64,
+      {"own option",
+       {"--pause", "soon"},
+       {},
+       64,
        "fightfront-play: --pause 'soon': expected a whole number of seconds\n"
        "Try 'fightfront-play --help' for the options.\n"},
   };
@@ -123,12 +138,16 @@ TEST_F(Play, WithoutAFightProgramTheSetUpIsPrintedAndTheTitleComesBack) {
   fs::create_symlink(ffprog::fightfront_binary(), bin.file("fightfront"));
   write_script(bin.file("fightfront-record"),
                "#!/bin/sh\n"
-               "echo \"$*\" >> " + here_.file("record.log") + "\n"
-               "n=$(wc -l < " + here_.file("record.log") + ")\n"
-               "echo \"set-up $n\"\n"
-               "[ \"$n\" = 1 ] && exit 0\n"
-               "kill -TERM $PPID\n"
-               "exit 1\n");
+               "echo \"$*\" >> " +
+                   here_.file("record.log") +
+                   "\n"
+                   "n=$(wc -l < " +
+                   here_.file("record.log") +
+                   ")\n"
+                   "echo \"set-up $n\"\n"
+                   "[ \"$n\" = 1 ] && exit 0\n"
+                   "kill -TERM $PPID\n"
+                   "exit 1\n");
   ffprog::write_file(here_.file("round.txt"), kDemoKeys);
   const ffprog::RunResult r = play({"--dir", results_.path(), "--pause", "0"}, {}, bin.file("fightfront-play"));
   EXPECT_EQ(r.exit_code, 128 + SIGTERM);

@@ -9,12 +9,12 @@ namespace {
 TEST(PlayersMatch, SinglePlayOfThreeWithPlayersOneAndThree) {
   ffprog::Program prog;
   const std::string script =
-      "5 s\n"        // start
-      "12 d\n"       // three fighters
-      "19 enter\n"   // accept
-      "26 s\n"       // player 1 joins on character 1
-      "33 kp5\n"     // player 3 joins on the next free one, 2
-      "40 s\n"       // both confirm
+      "5 s\n"       // start
+      "12 d\n"      // three fighters
+      "19 enter\n"  // accept
+      "26 s\n"      // player 1 joins on character 1
+      "33 kp5\n"    // player 3 joins on the next free one, 2
+      "40 s\n"      // both confirm
       "47 kp5\n"
       "150 snap versus\n"
       "160 enter\n";  // the versus screen waits for a key
@@ -58,7 +58,7 @@ TEST(PlayersMatch, SinglePlayOfThreeWithPlayersOneAndThree) {
   // Three faces at x 42, 134, 226 (y 75); a player's 64-pixel caption at
   // X - 7 (its strip's top row is blank), the computer's 24 pixels at X + 12.
   const auto shot = prog.snapshot("versus");
-    const int xface[3] = {42, 134, 226};
+  const int xface[3] = {42, 134, 226};
   for (int i = 0; i < 3; ++i) {
     const int n = faces[cha[i] - 1];
     EXPECT_TRUE(filled(shot, xface[i], 75, 50, n > 6 ? 49 : 50, fx::kFace + n)) << "slot " << i;

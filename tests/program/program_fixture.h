@@ -27,9 +27,8 @@ inline ::testing::AssertionResult filled(const std::vector<uint8_t>& bytes, int 
   for (int j = y; j < y + h; ++j)
     for (int i = x; i < x + w; ++i)
       if (s.pixel(i, j) != c) {
-        return ::testing::AssertionFailure() << "pixel (" << i << ", " << j << ") is " << int(s.pixel(i, j))
-                                             << ", not " << c << " (rectangle " << x << ", " << y << ", " << w
-                                             << " x " << h << ")";
+        return ::testing::AssertionFailure() << "pixel (" << i << ", " << j << ") is " << int(s.pixel(i, j)) << ", not "
+                                             << c << " (rectangle " << x << ", " << y << ", " << w << " x " << h << ")";
       }
   return ::testing::AssertionSuccess();
 }

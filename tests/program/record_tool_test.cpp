@@ -5,9 +5,7 @@
 
 namespace {
 
-ffprog::RunResult read_record(const std::string& path) {
-  return ffprog::Program::spawn({FIGHTFRONT_RECORD, path});
-}
+ffprog::RunResult read_record(const std::string& path) { return ffprog::Program::spawn({FIGHTFRONT_RECORD, path}); }
 
 bool has(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
 
@@ -24,8 +22,9 @@ std::string padded(std::string text, size_t width) {
 const char* kContestKeys = "5 s\n12 w\n19 s\n30 s\n45 s\n";
 
 // A board of ten for that level: contestants 1 and 2 on slots 9 and 2.
-const char* kTenSlots = "1 5 \r\n 4 7 1 9 2 10 5 3 8 6 0 0 0 0 0 0 0 0 0\r\n 0 0 2 0 0 0 0 0 0 1 0 0 0 0 0 0 0 0 0\r\n"
-                        " 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0\r\n1";
+const char* kTenSlots =
+    "1 5 \r\n 4 7 1 9 2 10 5 3 8 6 0 0 0 0 0 0 0 0 0\r\n 0 0 2 0 0 0 0 0 0 1 0 0 0 0 0 0 0 0 0\r\n"
+    " 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0\r\n1";
 
 TEST(RecordTool, PrintsTheDemoSetUpAsJson) {
   ffprog::Program prog;
@@ -36,15 +35,16 @@ TEST(RecordTool, PrintsTheDemoSetUpAsJson) {
   ASSERT_EQ(r.exit_code, 0) << r.err;
   EXPECT_TRUE(has(r.out, "\"hand_off\": \"match\"")) << r.out;
   EXPECT_TRUE(has(r.out, "\"quit\": false"));
-  EXPECT_TRUE(has(r.out, "\"mode\": 1,\n  \"mode_name\": \"single\",\n  \"level\": 0,\n  \"demo\": true,\n  \"players\": []"));
+  EXPECT_TRUE(
+      has(r.out, "\"mode\": 1,\n  \"mode_name\": \"single\",\n  \"level\": 0,\n  \"demo\": true,\n  \"players\": []"));
   for (int i = 0; i < 8; ++i) {
     SCOPED_TRACE(i);
     std::string slot = "{\"slot\": " + std::to_string(i) + ", \"taking_part\": " + (rec.exist[i] ? "true" : "false") +
                        ", \"controller\": \"computer\", \"control\": 5, \"character\": " + std::to_string(rec.cha[i]) +
                        ", \"group\": " + std::to_string(i + 1) + ", \"x\": " + std::to_string(rec.mx[i]) +
                        ", \"x_candidates\": [" + std::to_string(rec.mx[i]) +
-                       (rec.mx[i] < 64 ? ", " + std::to_string(rec.mx[i] + 256) : "") + "], \"y\": " +
-                       std::to_string(rec.my[i]) + "}";
+                       (rec.mx[i] < 64 ? ", " + std::to_string(rec.mx[i] + 256) : "") +
+                       "], \"y\": " + std::to_string(rec.my[i]) + "}";
     EXPECT_TRUE(has(r.out, slot)) << slot << "\n" << r.out;
   }
 }
@@ -55,8 +55,8 @@ TEST(RecordTool, TextForAPersonWithTheNamesOfThePack) {
   const std::string script = "5 s\n12 d\n19 enter\n26 s\n33 kp5\n40 s\n47 kp5\n160 enter\n";
   ASSERT_EQ(prog.run(run_options(shared_pack(), 99, script)).exit_code, 0);
   const ffprog::Record rec = ffprog::decode_record(prog.snapshot("state.vga"));
-  const ffprog::RunResult r = ffprog::Program::spawn({FIGHTFRONT_RECORD, "--text", "--data", shared_pack(),
-                                                      prog.path("state.vga")});
+  const ffprog::RunResult r =
+      ffprog::Program::spawn({FIGHTFRONT_RECORD, "--text", "--data", shared_pack(), prog.path("state.vga")});
   ASSERT_EQ(r.exit_code, 0) << r.err;
   std::string want = "single play, 3 fighters, level 5\n";
   const char* who[8] = {"player 1", "player 3", "computer", "empty   ", "empty   ", "empty   ", "empty   ", "empty   "};
@@ -69,17 +69,19 @@ TEST(RecordTool, TextForAPersonWithTheNamesOfThePack) {
       continue;
     }
     want += padded(fixture_name(rec.cha[i]), 9) + "  group " + std::to_string(i + 1) + "  start x " +
-            std::to_string(rec.mx[i]) + (rec.mx[i] < 64 ? " or " + std::to_string(rec.mx[i] + 256) : "") +
-            ", y " + std::to_string(rec.my[i]) + "\n";
+            std::to_string(rec.mx[i]) + (rec.mx[i] < 64 ? " or " + std::to_string(rec.mx[i] + 256) : "") + ", y " +
+            std::to_string(rec.my[i]) + "\n";
   }
   EXPECT_EQ(r.out, want);
   EXPECT_EQ(rec.cha[0], 1);
   EXPECT_EQ(rec.cha[1], 2);
 
   // The JSON names them too.
-  const ffprog::RunResult json = ffprog::Program::spawn({FIGHTFRONT_RECORD, "--data", shared_pack(), prog.path("state.vga")});
+  const ffprog::RunResult json =
+      ffprog::Program::spawn({FIGHTFRONT_RECORD, "--data", shared_pack(), prog.path("state.vga")});
   ASSERT_EQ(json.exit_code, 0) << json.err;
-  EXPECT_TRUE(has(json.out, "\"controller\": \"player 3\", \"control\": 2, \"character\": 2, \"name\": \"F1\", \"group\": 2"))
+  EXPECT_TRUE(
+      has(json.out, "\"controller\": \"player 3\", \"control\": 2, \"character\": 2, \"name\": \"F1\", \"group\": 2"))
       << json.out;
   EXPECT_TRUE(has(json.out, "\"players\": [1, 3],\n  \"fighters\": 3,\n  \"groups\": 3,\n  \"layout\": 0,"));
 }
@@ -96,23 +98,28 @@ TEST(RecordTool, ShowsTheContestBoardOfContestDat) {
   ASSERT_EQ(r.exit_code, 0) << r.err;
   EXPECT_EQ(r.out, "contest, level 5\nthe board is in \"Contest.dat\" (show it with --contest FILE)\n");
 
-  r = ffprog::Program::spawn({FIGHTFRONT_RECORD, "--text", "--contest", prog.path("board.dat"), "--data", pack.path(), state});
+  r = ffprog::Program::spawn(
+      {FIGHTFRONT_RECORD, "--text", "--contest", prog.path("board.dat"), "--data", pack.path(), state});
   ASSERT_EQ(r.exit_code, 0) << r.err;
   const int board[10] = {4, 7, 1, 9, 2, 10, 5, 3, 8, 6};
   std::string want = "contest of 10 slots, 2 contestants, level 5\n";
   for (int k = 0; k < 10; ++k) {
     char line[64];
     std::snprintf(line, sizeof line, "board %d  %s character %2d ", k,
-                  k == 9 ? "contestant 1  " : k == 2 ? "contestant 2  " : "computer      ", board[k]);
+                  k == 9   ? "contestant 1  "
+                  : k == 2 ? "contestant 2  "
+                           : "computer      ",
+                  board[k]);
     want += line + fixture_name(board[k]) + "\n";
   }
   EXPECT_EQ(r.out, want);
 
   r = ffprog::Program::spawn({FIGHTFRONT_RECORD, "--contest", prog.path("board.dat"), state});
   ASSERT_EQ(r.exit_code, 0) << r.err;
-  EXPECT_TRUE(has(r.out, "  \"contest\": {\n    \"file\": \"" + prog.path("board.dat") +
-                             "\",\n    \"variant\": 1,\n    \"board_slots\": 10,\n    \"level\": 5,\n"
-                             "    \"contestants\": 2,\n    \"board\": [\n      {\"slot\": 0, \"character\": 4, \"owner\": 0},"))
+  EXPECT_TRUE(
+      has(r.out, "  \"contest\": {\n    \"file\": \"" + prog.path("board.dat") +
+                     "\",\n    \"variant\": 1,\n    \"board_slots\": 10,\n    \"level\": 5,\n"
+                     "    \"contestants\": 2,\n    \"board\": [\n      {\"slot\": 0, \"character\": 4, \"owner\": 0},"))
       << r.out;
   EXPECT_TRUE(has(r.out, "      {\"slot\": 9, \"character\": 6, \"owner\": 1}\n    ]\n  }\n}\n")) << r.out;
 
@@ -152,7 +159,8 @@ TEST(RecordTool, NamesComeOnlyFromAWellFormedRoster) {
   EXPECT_EQ(r.out, "");
   r = ffprog::Program::spawn({FIGHTFRONT_RECORD, "--data", pack.file("none"), prog.path("state.vga")});
   EXPECT_EQ(r.exit_code, 4);
-  EXPECT_EQ(r.err.rfind("fightfront-record: " + pack.file("none") + ": cannot open the data directory", 0), 0u) << r.err;
+  EXPECT_EQ(r.err.rfind("fightfront-record: " + pack.file("none") + ": cannot open the data directory", 0), 0u)
+      << r.err;
 }
 
 TEST(RecordTool, TellsTheQuitMark) {
@@ -210,8 +218,12 @@ TEST(RecordTool, RefusesWhatIsNoStateFile) {
     EXPECT_EQ(r.err, "fightfront-record: " + dir.file(c.name) + ": " + c.message + "\n");
     EXPECT_EQ(r.out, "");
   }
-  for (const std::vector<std::string>& args :
-       {std::vector<std::string>{}, {"a", "b"}, {"--text"}, {"--bogus", "a"}, {"a", "--data"}, {"--contest", "", "a"}}) {
+  for (const std::vector<std::string>& args : {std::vector<std::string>{},
+                                               {"a", "b"},
+                                               {"--text"},
+                                               {"--bogus", "a"},
+                                               {"a", "--data"},
+                                               {"--contest", "", "a"}}) {
     std::vector<std::string> call = {FIGHTFRONT_RECORD};
     call.insert(call.end(), args.begin(), args.end());
     const ffprog::RunResult r = ffprog::Program::spawn(call);

@@ -55,7 +55,7 @@ class Screens : public ::testing::Test {
   std::string file(const std::string& name) const { return prog_.path(name); }
 
   Played run(const std::string& script, uint32_t seed, const std::vector<std::string>& extra = {},
-          const std::string& data_dir = "") const {
+             const std::string& data_dir = "") const {
     const std::string contest = prog_.path("Contest.dat");
     std::remove(contest.c_str());
     ffprog::RunOptions opt;
@@ -192,7 +192,8 @@ void expect_whole_mode_screen(const std::vector<uint8_t>& snap, const Choices& c
   if (c.pmode == 2) recolour(128, 55 + 18 * c.pgm, 257, 72 + 18 * c.pgm, 34, 31);
   if (c.pmode == 3) recolour(24 + 90 * c.pcm, 168, 90 + 90 * c.pcm, 185, 34, 31);
   for (int i = 0; i < 64000; ++i)
-    ASSERT_EQ(snap[static_cast<size_t>(i)], s[static_cast<size_t>(i)]) << "pixel (" << i % 320 << ", " << i / 320 << ")";
+    ASSERT_EQ(snap[static_cast<size_t>(i)], s[static_cast<size_t>(i)])
+        << "pixel (" << i % 320 << ", " << i / 320 << ")";
 }
 
 Choices mode(int pmode, int pno, int pgm, int pgn, int pcm) {
@@ -208,7 +209,7 @@ Choices mode(int pmode, int pno, int pgm, int pgn, int pcm) {
 struct ModeCase {
   const char* keys;  // typed on the mode screen before the accept key
   const char* accept;
-  Choices want;      // pmode, pno, pgm, pgn, pcm as the screen leaves them
+  Choices want;  // pmode, pno, pgm, pgn, pcm as the screen leaves them
 };
 
 TEST_F(Screens, ModeCursorRunsThroughSevenPositionsAndWraps) {
@@ -508,9 +509,9 @@ TEST_F(Screens, GroupLayoutsOfThreeAndFourNeverClose) {
 
 // A column of the character screen as a frame shows it.
 struct Column {
-  int state = 0;     // player[p]; -1: no panel (no more players may join)
+  int state = 0;  // player[p]; -1: no panel (no more players may join)
   int mans = 0;
-  int cursor = 1;    // group[p]
+  int cursor = 1;  // group[p]
   std::array<bool, 4> open{true, true, true, true};
 };
 
@@ -522,8 +523,8 @@ struct Column {
 // The walking frame depends on how many frames have passed, so each figure
 // may show any of the three.
 void expect_choose_screen(const std::vector<uint8_t>& snap, const std::array<Column, 3>& cols) {
-  constexpr const int16_t (&kFaces)[11] = faces;
-  constexpr const int16_t (&kHeads)[11] = heads;
+  constexpr const int16_t(&kFaces)[11] = faces;
+  constexpr const int16_t(&kHeads)[11] = heads;
   std::vector<uint8_t> s(64000);
   std::vector<bool> figure(64000, false);
   auto at = [&](int x, int y) -> uint8_t& { return s[static_cast<size_t>(y * 320 + x)]; };
@@ -539,7 +540,9 @@ void expect_choose_screen(const std::vector<uint8_t>& snap, const std::array<Col
     const Column& col = cols[static_cast<size_t>(p)];
     const int cx = 107 * p;
     switch (col.state) {
-      case 0: fill(cx, 32, 106, 168, fx::kKeyPanel + p + 1); break;
+      case 0:
+        fill(cx, 32, 106, 168, fx::kKeyPanel + p + 1);
+        break;
       case 1: {
         fill(cx, 32, 106, 168, fx::kSuperPanel + col.mans);
         const int f = kFaces[col.mans - 1];
@@ -555,18 +558,23 @@ void expect_choose_screen(const std::vector<uint8_t>& snap, const std::array<Col
           const int text = col.open[static_cast<size_t>(g - 1)] ? 15 : 12;
           fill(cx + 21, top, 64, 15, g == col.cursor ? 106 : 108);
           fill(cx + 30, top + 5, 30, 5, text);
-          at(cx + 21, top) = at(cx + 84, top) = at(cx + 21, top + 14) = at(cx + 84, top + 14) = static_cast<uint8_t>(text);
+          at(cx + 21, top) = at(cx + 84, top) = at(cx + 21, top + 14) = at(cx + 84, top + 14) =
+              static_cast<uint8_t>(text);
           at(cx + 20, top + 7) = at(cx + 85, top + 7) = at(cx + 40, top + 15) = 15;  // outside the row
           at(cx + 20, top + 3) = at(cx + 85, top + 3) = at(cx + 45, top + 15) = 108;
         }
         break;
-      case 3: fill(cx, 32, 106, 168, fx::kEndPanel); break;
-      default: break;
+      case 3:
+        fill(cx, 32, 106, 168, fx::kEndPanel);
+        break;
+      default:
+        break;
     }
   }
   for (int i = 0; i < 64000; ++i) {
     if (figure[static_cast<size_t>(i)]) continue;
-    ASSERT_EQ(snap[static_cast<size_t>(i)], s[static_cast<size_t>(i)]) << "pixel (" << i % 320 << ", " << i / 320 << ")";
+    ASSERT_EQ(snap[static_cast<size_t>(i)], s[static_cast<size_t>(i)])
+        << "pixel (" << i % 320 << ", " << i / 320 << ")";
   }
   // The figures: frame pixels shifted into the player's colour block, the
   // head (17 x 12, unshifted) over its top-left corner.
@@ -637,7 +645,7 @@ int slot_x(int pcm, int k) { return pcm == 1 ? 113 + 20 * k : 113 + 70 * (k / 3)
 // The final board: heads on their slots, the owners' numbers, " c" for the
 // computer 14 colours lower, the "done" panel at (0, 32).
 void expect_board(const std::vector<uint8_t>& snap, const Choices& c, const model::Outcome& o) {
-  constexpr const int16_t (&kHeads)[11] = heads;
+  constexpr const int16_t(&kHeads)[11] = heads;
   const ffprog::State st{snap};
   const int mmn = c.pcm == 1 ? 10 : 9;
   const uint8_t board = c.pcm == 1 ? fx::kBoard1 : fx::kBoard2;
@@ -670,7 +678,7 @@ struct ContestCase {
   const char* mode_keys;  // from the count row to the variant
   const char* count;      // count screen, ending with an action key
   int cmn;
-  const char* picks;      // pick screen
+  const char* picks;  // pick screen
   std::vector<int> picked;
   int pcm;
 };
@@ -711,7 +719,7 @@ TEST_F(Screens, ContestBothVariantsWithOneSeveralAndAllContestants) {
 // label at (x + 3, 168) (" 1".."9", "10", " c" 14 colours lower), the "done"
 // panel at (0, 32), the hand-off caption at (120, 93) and the record.
 std::vector<uint8_t> contest_display(const Choices& c, const model::Outcome& o) {
-  constexpr const int16_t (&kHeads)[11] = heads;
+  constexpr const int16_t(&kHeads)[11] = heads;
   std::vector<uint8_t> s(64000);
   auto at = [&](int x, int y) -> uint8_t& { return s[static_cast<size_t>(y * 320 + x)]; };
   for (int y = 0; y < 200; ++y)
@@ -731,7 +739,8 @@ std::vector<uint8_t> contest_display(const Choices& c, const model::Outcome& o) 
       if (ch < 33 || ch > 126) continue;  // the fixture font's blank cells
       for (int gy = 0; gy < 7; ++gy)
         for (int gx = 0; gx < 5; ++gx)
-          if ((gx + gy + ch) % 2 == 0) at(x + 3 + 5 * static_cast<int>(g) + gx, 168 + gy) = static_cast<uint8_t>(fx::kFont + shift);
+          if ((gx + gy + ch) % 2 == 0)
+            at(x + 3 + 5 * static_cast<int>(g) + gx, 168 + gy) = static_cast<uint8_t>(fx::kFont + shift);
     }
   }
   for (int y = 32; y < 200; ++y)
@@ -762,7 +771,8 @@ TEST_F(Screens, ContestHandsOffTheFinalBoardPixelForPixel) {
     ASSERT_EQ(r.state().size(), static_cast<size_t>(kStateBytes));
     const std::vector<uint8_t> want = contest_display(c, model::play(c, seed));
     for (int i = 0; i < 64000; ++i)
-      ASSERT_EQ(r.state()[static_cast<size_t>(i)], want[static_cast<size_t>(i)]) << "pixel (" << i % 320 << ", " << i / 320 << ")";
+      ASSERT_EQ(r.state()[static_cast<size_t>(i)], want[static_cast<size_t>(i)])
+          << "pixel (" << i % 320 << ", " << i / 320 << ")";
   }
 }
 

@@ -125,7 +125,8 @@ TEST_P(Capture, OverlappingEffectsAddAndClip) {
   const std::vector<int8_t> a = Wave(1000, 37);
   // Same sign as a, so the sum is never 0; loud enough to clip often.
   std::vector<int8_t> b(400);
-  for (size_t i = 0; i < b.size(); ++i) b[i] = static_cast<int8_t>((a[i] > 0 ? 1 : -1) * (60 + static_cast<int>(i % 68)));
+  for (size_t i = 0; i < b.size(); ++i)
+    b[i] = static_cast<int8_t>((a[i] > 0 ? 1 : -1) * (60 + static_cast<int>(i % 68)));
   const std::vector<int16_t> out = Play({{a, 15}, {b, 16}});
   std::vector<int16_t> want;
   int clipped = 0;

@@ -78,9 +78,9 @@ TEST_F(Kit, IdentifiersAndRefusals) {
   const uint32_t b = PlaySound(effect_.data(), 1000, 0);
   EXPECT_NE(a, 0u);
   EXPECT_EQ(b, a + 1);
-  EXPECT_EQ(PlaySound(nullptr, 1000, 0), 0u);        // a sample that did not load
-  EXPECT_EQ(PlaySound(effect_.data(), 0, 0), 0u);    // nothing to play
-  EXPECT_EQ(PlaySound(effect_.data(), 1000, 1), 0u); // only play-once is known
+  EXPECT_EQ(PlaySound(nullptr, 1000, 0), 0u);         // a sample that did not load
+  EXPECT_EQ(PlaySound(effect_.data(), 0, 0), 0u);     // nothing to play
+  EXPECT_EQ(PlaySound(effect_.data(), 1000, 1), 0u);  // only play-once is known
   EXPECT_EQ(sounds_in_queue.load(), 2);
 }
 

@@ -2,16 +2,15 @@
 // directory, and SDL's audio driver chosen through the environment.
 #pragma once
 
+#include <gtest/gtest.h>
+#include <unistd.h>
+
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
-
-#include <unistd.h>
-
-#include <gtest/gtest.h>
 
 namespace soundtest {
 
@@ -32,7 +31,7 @@ struct WaveFields {
   uint16_t channels = 1;
   uint32_t rate = 11025;
   uint16_t bits = 8;
-  uint32_t fmt_size = 16;        // bytes of the format chunk's body
+  uint32_t fmt_size = 16;  // bytes of the format chunk's body
   const char* riff = "RIFF";
   const char* wave = "WAVE";
   const char* fmt = "fmt ";

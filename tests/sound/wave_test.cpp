@@ -63,16 +63,16 @@ WaveFields With(void (*change)(WaveFields&)) {
   return w;
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Files, GoodWave,
-    ::testing::Values(
-        GoodCase{"plain", Good()},
-        // The header's rate is not checked: every effect plays at 11,000.
-        GoodCase{"rate22050", With([](WaveFields& w) { w.rate = 22050; })},
-        GoodCase{"fmt18", With([](WaveFields& w) { w.fmt_size = 18; })},
-        GoodCase{"fmtOddPadded", With([](WaveFields& w) { w.fmt_size = 17; })},
-        GoodCase{"chunkAfterData", With([](WaveFields& w) { w.after = {'L', 'I', 'S', 'T', 4, 0, 0, 0, 1, 2, 3, 4}; })}),
-    [](const auto& param_info) { return std::string(param_info.param.what); });
+INSTANTIATE_TEST_SUITE_P(Files, GoodWave,
+                         ::testing::Values(GoodCase{"plain", Good()},
+                                           // The header's rate is not checked: every effect plays at 11,000.
+                                           GoodCase{"rate22050", With([](WaveFields& w) { w.rate = 22050; })},
+                                           GoodCase{"fmt18", With([](WaveFields& w) { w.fmt_size = 18; })},
+                                           GoodCase{"fmtOddPadded", With([](WaveFields& w) { w.fmt_size = 17; })},
+                                           GoodCase{"chunkAfterData", With([](WaveFields& w) {
+                                                      w.after = {'L', 'I', 'S', 'T', 4, 0, 0, 0, 1, 2, 3, 4};
+                                                    })}),
+                         [](const auto& param_info) { return std::string(param_info.param.what); });
 
 TEST(LoadWave, OneSampleIsMinus128) {
   ScratchDir dir;
@@ -147,14 +147,10 @@ const std::vector<uint8_t> kGood = MakeWave(Good());
 INSTANTIATE_TEST_SUITE_P(
     Files, BadWave,
     ::testing::Values(
-        BadCase{"empty", {}},
-        BadCase{"riffOnly", Cut(kGood, 4)},
-        BadCase{"truncatedHeader", Cut(kGood, 11)},
+        BadCase{"empty", {}}, BadCase{"riffOnly", Cut(kGood, 4)}, BadCase{"truncatedHeader", Cut(kGood, 11)},
         BadCase{"noRiff", Bytes([](WaveFields& w) { w.riff = "RIFX"; })},
-        BadCase{"noWave", Bytes([](WaveFields& w) { w.wave = "AVI "; })},
-        BadCase{"noFmtChunk", Cut(kGood, 12)},
-        BadCase{"truncatedFmtHeader", Cut(kGood, 18)},
-        BadCase{"truncatedFmt", Cut(kGood, 30)},
+        BadCase{"noWave", Bytes([](WaveFields& w) { w.wave = "AVI "; })}, BadCase{"noFmtChunk", Cut(kGood, 12)},
+        BadCase{"truncatedFmtHeader", Cut(kGood, 18)}, BadCase{"truncatedFmt", Cut(kGood, 30)},
         BadCase{"fmtTooShort", Bytes([](WaveFields& w) { w.fmt_size = 14; })},
         BadCase{"fmtPastEnd", Patch32(kGood, 16, 0xFFFFFFF0u)},
         BadCase{"fmtUpToTheEnd", Patch32(kGood, 16, static_cast<uint32_t>(kGood.size() - 20))},
@@ -162,20 +158,16 @@ INSTANTIATE_TEST_SUITE_P(
         BadCase{"stereo", Bytes([](WaveFields& w) { w.channels = 2; })},
         BadCase{"sixteenBit", Bytes([](WaveFields& w) { w.bits = 16; })},
         BadCase{"floatFormat", Bytes([](WaveFields& w) { w.format = 3; })},
-        BadCase{"adpcm", Bytes([](WaveFields& w) { w.format = 2; })},
-        BadCase{"extensible", Bytes([](WaveFields& w) {
-                  w.format = 0xFFFE;
-                  w.fmt_size = 40;
-                })},
-        BadCase{"chunkBetweenFmtAndData", Bytes([](WaveFields& w) {
-                  w.between = {'L', 'I', 'S', 'T', 4, 0, 0, 0, 'I', 'N', 'F', 'O'};
-                })},
-        BadCase{"noDataChunk", Cut(kGood, 36)},
-        BadCase{"truncatedDataHeader", Cut(kGood, 40)},
+        BadCase{"adpcm", Bytes([](WaveFields& w) { w.format = 2; })}, BadCase{"extensible", Bytes([](WaveFields& w) {
+                                                                                w.format = 0xFFFE;
+                                                                                w.fmt_size = 40;
+                                                                              })},
+        BadCase{"chunkBetweenFmtAndData",
+                Bytes([](WaveFields& w) { w.between = {'L', 'I', 'S', 'T', 4, 0, 0, 0, 'I', 'N', 'F', 'O'}; })},
+        BadCase{"noDataChunk", Cut(kGood, 36)}, BadCase{"truncatedDataHeader", Cut(kGood, 40)},
         BadCase{"dataPastEnd", Bytes([](WaveFields& w) { w.data_length = 8; })},
         BadCase{"dataLengthHuge", Bytes([](WaveFields& w) { w.data_length = 0xFFFFFFFFu; })},
-        BadCase{"samplesCut", Cut(kGood, kGood.size() - 1)},
-        BadCase{"noSamples", MakeWave(WaveFields{})}),
+        BadCase{"samplesCut", Cut(kGood, kGood.size() - 1)}, BadCase{"noSamples", MakeWave(WaveFields{})}),
     [](const auto& param_info) { return std::string(param_info.param.what); });
 
 }  // namespace

@@ -102,12 +102,12 @@ class TempDir {
 // ---- The fixture pack ------------------------------------------------------------
 // Colours of the fixture pictures, so that tests can tell what was drawn.
 namespace fixture {
-inline constexpr uint8_t kTile = 3;         // background tile
-inline constexpr uint8_t kTileCorner = 4;   // its top-left pixel
-inline constexpr uint8_t kBoxEdge = 5;      // frame box outline
+inline constexpr uint8_t kTile = 3;        // background tile
+inline constexpr uint8_t kTileCorner = 4;  // its top-left pixel
+inline constexpr uint8_t kBoxEdge = 5;     // frame box outline
 inline constexpr uint8_t kBoxInside = 6;
-inline constexpr uint8_t kTitle = 7;        // MAIN.GRH title block
-inline constexpr uint8_t kStart = 20;       // menu items, drawn + 47 when not selected
+inline constexpr uint8_t kTitle = 7;   // MAIN.GRH title block
+inline constexpr uint8_t kStart = 20;  // menu items, drawn + 47 when not selected
 inline constexpr uint8_t kLevel0 = 21;
 inline constexpr uint8_t kLevel5 = 22;
 inline constexpr uint8_t kQuit = 23;
@@ -117,17 +117,17 @@ inline constexpr uint8_t kGroupCaption = 25;  // group g: kGroupCaption + g (26.
 inline constexpr uint8_t kHeading = 30;
 inline constexpr uint8_t kPlayerCaption = 40;  // player p: 40 + p (row 0 of the strip blank)
 inline constexpr uint8_t kComputerCaption = 43;
-inline constexpr uint8_t kContestant = 44;     // contestants 4..10: 44..50
+inline constexpr uint8_t kContestant = 44;  // contestants 4..10: 44..50
 inline constexpr uint8_t kFont = 60;
-inline constexpr uint8_t kKeyPanel = 60;       // KEY p: 60 + p (61..63)
-inline constexpr uint8_t kSuperPanel = 70;     // SUPER of character c: 70 + c (71..81)
+inline constexpr uint8_t kKeyPanel = 60;    // KEY p: 60 + p (61..63)
+inline constexpr uint8_t kSuperPanel = 70;  // SUPER of character c: 70 + c (71..81)
 inline constexpr uint8_t kGroupPanel = 90;
 inline constexpr uint8_t kEndPanel = 91;
 inline constexpr uint8_t kBoard1 = 92;
 inline constexpr uint8_t kBoard2 = 93;
-inline constexpr uint8_t kFace = 100;          // face n: 100 + n (101..111)
-inline constexpr uint8_t kHead = 120;          // head n: 120 + n (121..131)
-inline constexpr uint8_t kHandOff = 255;       // the hand-off caption's visible pixels
+inline constexpr uint8_t kFace = 100;     // face n: 100 + n (101..111)
+inline constexpr uint8_t kHead = 120;     // head n: 120 + n (121..131)
+inline constexpr uint8_t kHandOff = 255;  // the hand-off caption's visible pixels
 
 // Loaded colour of palette entry n (1..255), and of entry 0 (the last triple).
 inline std::array<uint8_t, 3> loaded_colour(int n) {
@@ -272,9 +272,11 @@ inline void write_fixture_pack(const std::string& dir) {
   }
   mode.save(dir + "/mode.grh");
 
-  for (int p = 1; p <= 3; ++p) Picture(106, 168, static_cast<uint8_t>(kKeyPanel + p)).save(dir + "/KEY" + std::to_string(p) + ".GRH");
+  for (int p = 1; p <= 3; ++p)
+    Picture(106, 168, static_cast<uint8_t>(kKeyPanel + p)).save(dir + "/KEY" + std::to_string(p) + ".GRH");
   for (int c = 1; c <= 11; ++c) {
-    Picture(106, 168, static_cast<uint8_t>(kSuperPanel + c)).save(dir + "/SUPER" + std::string(1, static_cast<char>('a' + c - 1)) + ".GRH");
+    Picture(106, 168, static_cast<uint8_t>(kSuperPanel + c))
+        .save(dir + "/SUPER" + std::string(1, static_cast<char>('a' + c - 1)) + ".GRH");
   }
   Picture groups(106, 168, kGroupPanel);
   for (int g = 1; g <= 4; ++g) {
@@ -304,10 +306,10 @@ inline void write_fixture_pack(const std::string& dir) {
 // ---- Running the program -----------------------------------------------------------
 
 struct RunOptions {
-  std::string data_dir;            // --data; empty: none (the program's own search)
-  std::string cwd;                 // where it runs; empty: the work directory
-  std::vector<std::string> env;    // changes to the environment: "NAME=value" sets, "NAME" removes
-  std::string script;              // text of the input script; empty: no --input
+  std::string data_dir;          // --data; empty: none (the program's own search)
+  std::string cwd;               // where it runs; empty: the work directory
+  std::vector<std::string> env;  // changes to the environment: "NAME=value" sets, "NAME" removes
+  std::string script;            // text of the input script; empty: no --input
   uint32_t seed = 1;
   bool pass_seed = true;           // false: no --seed (the script's seed line, else the calendar)
   int32_t max_ticks = 0;           // 0: no --max-ticks
@@ -317,8 +319,8 @@ struct RunOptions {
   bool as_nobody = false;          // when root, run as nobody (permission tests)
   int signal = 0;                  // sent to the program `signal_after_ms` after its start
   int signal_after_ms = 0;
-  int timeout_ms = 30000;          // then it is killed
-  std::string stdout_to;           // "": captured; "-": closed; "|": a pipe nobody reads; else that file
+  int timeout_ms = 30000;  // then it is killed
+  std::string stdout_to;   // "": captured; "-": closed; "|": a pipe nobody reads; else that file
 };
 
 struct SpawnOptions {
@@ -444,7 +446,8 @@ class Program {
     bool killed = false;
     bool signalled = sp.signal == 0;
     while (open_pipes > 0) {
-      const auto elapsed = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start);
+      const auto elapsed =
+          std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start);
       const int ms = static_cast<int>(elapsed.count());
       if (!signalled && ms >= sp.signal_after_ms) {
         ::kill(pid, sp.signal);

@@ -10,8 +10,8 @@
 
 namespace {
 
-using packtest::Pack;
 using packtest::Outcome;
+using packtest::Pack;
 
 class Grhtool : public ::testing::Test {
  protected:
@@ -28,7 +28,8 @@ class Grhtool : public ::testing::Test {
   }
   static std::string grh_bytes(int w, int h, uint8_t first_reserved = 0) {
     std::string b(300 + static_cast<size_t>(w * h), '\0');
-    b[0] = static_cast<char>(w >> 8), b[1] = static_cast<char>(w), b[2] = static_cast<char>(h >> 8), b[3] = static_cast<char>(h);
+    b[0] = static_cast<char>(w >> 8), b[1] = static_cast<char>(w), b[2] = static_cast<char>(h >> 8),
+    b[3] = static_cast<char>(h);
     b[4] = static_cast<char>(first_reserved);
     b[299] = static_cast<char>(first_reserved ? 0x5A : 0);
     for (int i = 0; i < w * h; ++i) b[300 + static_cast<size_t>(i)] = static_cast<char>((i * 37) & 0xFF);
@@ -40,8 +41,9 @@ class Grhtool : public ::testing::Test {
 TEST_F(Grhtool, EveryPictureOfThePackSurvivesAPngRoundTrip) {
   for (const auto& e : std::filesystem::directory_iterator(Pack::get().dir())) {
     std::string name = e.path().filename().string();
-    bool picture = name == "newfonts" || (name.size() > 4 && (name.substr(name.size() - 4) == ".GRH" ||
-                                                             name.substr(name.size() - 4) == ".grh"));
+    bool picture =
+        name == "newfonts" ||
+        (name.size() > 4 && (name.substr(name.size() - 4) == ".GRH" || name.substr(name.size() - 4) == ".grh"));
     if (!picture) continue;
     SCOPED_TRACE(name);
     Outcome to = tool({"topng", e.path().string(), path("p.png")});
@@ -203,8 +205,12 @@ TEST_F(Grhtool, BadInputGetsAClearMessage) {
   };
   const std::vector<Case> cases = {
       {{"topng", path("missing.grh"), path("o.png")}, 1, "missing.grh: cannot open"},
-      {{"topng", path("short.grh"), path("o.png")}, 1, "truncated GRH file: its header says 10 x 10 (400 bytes) but the file has only 350"},
-      {{"topng", path("long.grh"), path("o.png")}, 1, "not a GRH file: its header says 10 x 10 (400 bytes) but the file has 402"},
+      {{"topng", path("short.grh"), path("o.png")},
+       1,
+       "truncated GRH file: its header says 10 x 10 (400 bytes) but the file has only 350"},
+      {{"topng", path("long.grh"), path("o.png")},
+       1,
+       "not a GRH file: its header says 10 x 10 (400 bytes) but the file has 402"},
       {{"topng", path("tiny.grh"), path("o.png")}, 1, "shorter than the 300-byte header"},
       {{"topng", path("huge.grh"), path("o.png")}, 1, "too large for a GRH picture"},
       {{"topng", path("empty.grh"), path("o.png")}, 1, "empty picture"},

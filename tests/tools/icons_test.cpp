@@ -52,7 +52,8 @@ TEST_F(Icons, EverySizeIsASquareInThePacksPalette) {
     for (int n = 0; n < 256; ++n) {
       const auto c = Pack::get().colour(n);
       for (int k = 0; k < 3; ++k)
-        ASSERT_EQ(im.palette[static_cast<size_t>(3 * n + k)], (c[static_cast<size_t>(k)] * 255 + 31) / 63) << "entry " << n;
+        ASSERT_EQ(im.palette[static_cast<size_t>(3 * n + k)], (c[static_cast<size_t>(k)] * 255 + 31) / 63)
+            << "entry " << n;
     }
   }
 }

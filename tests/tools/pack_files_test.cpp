@@ -22,9 +22,9 @@ class PackFiles : public ::testing::Test {
 };
 
 std::vector<std::string> picture_names() {
-  std::vector<std::string> n = {"newfonts", "CWORD.GRH", "ACT1.GRH", "HEAD2.GRH", "FACE.GRH", "MAIN.GRH", "mode.grh",
-                                "KEY1.GRH", "KEY2.GRH",  "KEY3.GRH", "cgroup.grh", "endc.grh", "c1hm.grh", "c2hm.grh",
-                                "c1board.grh", "c2board.grh"};
+  std::vector<std::string> n = {"newfonts", "CWORD.GRH", "ACT1.GRH",    "HEAD2.GRH",  "FACE.GRH",   "MAIN.GRH",
+                                "mode.grh", "KEY1.GRH",  "KEY2.GRH",    "KEY3.GRH",   "cgroup.grh", "endc.grh",
+                                "c1hm.grh", "c2hm.grh",  "c1board.grh", "c2board.grh"};
   for (char c = 'a'; c <= 'k'; ++c) n.push_back(std::string("SUPER") + c + ".GRH");
   return n;
 }
@@ -45,12 +45,12 @@ TEST_F(PackFiles, PicturesAreWholeGrhFilesOfTheirSizes) {
     int min_w, min_h, max_w, max_h, max_pixels;
   };
   std::vector<Size> table = {
-      {"newfonts", 95, 127, 320, 200, 13824}, {"CWORD.GRH", 320, 200, 320, 200, 64000},
-      {"MAIN.GRH", 320, 200, 320, 200, 64000}, {"mode.grh", 320, 200, 320, 200, 64000},
-      {"ACT1.GRH", 78, 26, 320, 200, 64000},   {"HEAD2.GRH", 199, 16, 320, 200, 3400},
-      {"FACE.GRH", 300, 99, 300, 99, 29700},   {"cgroup.grh", 85, 116, 106, 168, 64000},
-      {"endc.grh", 1, 1, 106, 168, 64000},     {"c1hm.grh", 192, 90, 267, 175, 64000},
-      {"c2hm.grh", 168, 90, 267, 175, 64000},  {"c1board.grh", 202, 142, 212, 167, 64000},
+      {"newfonts", 95, 127, 320, 200, 13824},     {"CWORD.GRH", 320, 200, 320, 200, 64000},
+      {"MAIN.GRH", 320, 200, 320, 200, 64000},    {"mode.grh", 320, 200, 320, 200, 64000},
+      {"ACT1.GRH", 78, 26, 320, 200, 64000},      {"HEAD2.GRH", 199, 16, 320, 200, 3400},
+      {"FACE.GRH", 300, 99, 300, 99, 29700},      {"cgroup.grh", 85, 116, 106, 168, 64000},
+      {"endc.grh", 1, 1, 106, 168, 64000},        {"c1hm.grh", 192, 90, 267, 175, 64000},
+      {"c2hm.grh", 168, 90, 267, 175, 64000},     {"c1board.grh", 202, 142, 212, 167, 64000},
       {"c2board.grh", 202, 142, 212, 167, 64000},
   };
   for (const char* k : {"KEY1.GRH", "KEY2.GRH", "KEY3.GRH"}) table.push_back({k, 1, 1, 106, 168, 64000});

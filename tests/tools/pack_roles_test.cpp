@@ -27,9 +27,9 @@ class PackRoles : public ::testing::Test {
 };
 
 std::vector<std::string> all_pictures() {
-  std::vector<std::string> n = {"newfonts", "CWORD.GRH", "ACT1.GRH", "HEAD2.GRH", "FACE.GRH", "MAIN.GRH", "mode.grh",
-                                "KEY1.GRH", "KEY2.GRH",  "KEY3.GRH", "cgroup.grh", "endc.grh", "c1hm.grh", "c2hm.grh",
-                                "c1board.grh", "c2board.grh"};
+  std::vector<std::string> n = {"newfonts", "CWORD.GRH", "ACT1.GRH",    "HEAD2.GRH",  "FACE.GRH",   "MAIN.GRH",
+                                "mode.grh", "KEY1.GRH",  "KEY2.GRH",    "KEY3.GRH",   "cgroup.grh", "endc.grh",
+                                "c1hm.grh", "c2hm.grh",  "c1board.grh", "c2board.grh"};
   for (char c = 'a'; c <= 'k'; ++c) n.push_back(std::string("SUPER") + c + ".GRH");
   return n;
 }

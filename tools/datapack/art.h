@@ -29,7 +29,8 @@ struct Pic {
   }
   // Writes are clipped at the edges.
   void set(int x, int y, int c) {
-    if (inside(x, y)) px[static_cast<size_t>(y) * static_cast<size_t>(w) + static_cast<size_t>(x)] = static_cast<uint8_t>(c);
+    if (inside(x, y))
+      px[static_cast<size_t>(y) * static_cast<size_t>(w) + static_cast<size_t>(x)] = static_cast<uint8_t>(c);
   }
 };
 
@@ -93,15 +94,15 @@ Pic scale_nearest(const Pic& mask, int f);
 // How a mask is painted: shading ramp from top to bottom, then an outline
 // ring, a drop shadow and an optional glow of cycling colours.
 struct Style {
-  std::vector<int> fill;       // ramp, top to bottom (dithered)
-  int outline = -1;            // ring colour, -1 none
+  std::vector<int> fill;  // ramp, top to bottom (dithered)
+  int outline = -1;       // ring colour, -1 none
   bool outline_diagonal = true;
-  int outline2 = -1;           // second, outer ring, -1 none
-  int shadow = -1;             // drop shadow colour, -1 none
+  int outline2 = -1;  // second, outer ring, -1 none
+  int shadow = -1;    // drop shadow colour, -1 none
   int shadow_dx = 1, shadow_dy = 1;
-  int highlight = -1;          // top edge pixels of the letters, -1 none
-  int glow_rings = 0;          // rings of cycling colours outside everything
-  int glow_base = 181;         // first of six cycling entries
+  int highlight = -1;   // top edge pixels of the letters, -1 none
+  int glow_rings = 0;   // rings of cycling colours outside everything
+  int glow_base = 181;  // first of six cycling entries
 };
 
 // Paints `mask` into p at (x, y) with the style. The mask's own rows give the

@@ -66,14 +66,30 @@ Pic frame_area() {
       bool lit = std::min(dl, dt) <= std::min(dr, db);
       int c;
       switch (d) {
-        case 0: c = kInk; break;
-        case 1: c = lit ? kMetal : kMetal + 3; break;
-        case 2: c = kMetal + 1; break;
-        case 3: c = lit ? kMetal + 1 : kMetal + 2; break;
-        case 4: c = kMetal + 2; break;
-        case 5: c = kInk; break;
-        case 6: c = lit ? bg(0) : bg(1); break;
-        default: c = bg(1); break;
+        case 0:
+          c = kInk;
+          break;
+        case 1:
+          c = lit ? kMetal : kMetal + 3;
+          break;
+        case 2:
+          c = kMetal + 1;
+          break;
+        case 3:
+          c = lit ? kMetal + 1 : kMetal + 2;
+          break;
+        case 4:
+          c = kMetal + 2;
+          break;
+        case 5:
+          c = kInk;
+          break;
+        case 6:
+          c = lit ? bg(0) : bg(1);
+          break;
+        default:
+          c = bg(1);
+          break;
       }
       f.set(i, j, c);
     }

@@ -109,8 +109,8 @@ Pic walk_frame(const Pose& ps) {
 // Half width of the head at row y of a portrait (rows 9..37), before the
 // build adjustment.
 int head_half_width(int y) {
-  static constexpr int kW[] = {4, 6, 8, 9, 10, 10, 11, 11, 11, 11, 11, 11, 11, 11, 11, 11, 11,
-                               11, 10, 10, 10, 9, 9, 8, 7, 6, 5, 4, 2};
+  static constexpr int kW[] = {4,  6,  8,  9,  10, 10, 11, 11, 11, 11, 11, 11, 11, 11, 11,
+                               11, 11, 11, 10, 10, 10, 9,  9,  8,  7,  6,  5,  4,  2};
   if (y < 9 || y > 37) return -1;
   return kW[y - 9];
 }
@@ -129,8 +129,10 @@ struct Face {
 int banded(int level16, int n, int x, int y) {
   level16 = std::clamp(level16, 0, (n - 1) * 16);
   int i = level16 / 16, frac = level16 % 16;
-  if (frac >= 6 && frac <= 10 && ((x + y) & 1)) ++i;
-  else if (frac > 10) ++i;
+  if (frac >= 6 && frac <= 10 && ((x + y) & 1))
+    ++i;
+  else if (frac > 10)
+    ++i;
   return std::min(i, n - 1);
 }
 
@@ -150,23 +152,34 @@ struct Look {
   int iris;
   int brow_rows;  // 1 thin, 2 normal, 3 heavy
   bool lashes;
-  int mouth;      // 0 straight, 1 frown, 2 smirk, 3 grin, 4 painted lips, 5 hidden
+  int mouth;  // 0 straight, 1 frown, 2 smirk, 3 grin, 4 painted lips, 5 hidden
 };
 
 Look look_of(int c) {
   using namespace col;
   switch (c) {
-    case 1: return {hair(kHairBrown, 1), 2, false, 0};
-    case 2: return {hair(kHairBrown, 2), 3, false, 1};
-    case 3: return {hair(kHairBlack, 0), 1, true, 4};
-    case 4: return {kEyeGreen, 2, false, 5};
-    case 5: return {kEye, 2, false, 2};
-    case 6: return {kEye, 1, true, 4};
-    case 7: return {hair(kHairBrown, 2), 3, false, 1};
-    case 8: return {hair(kHairBrown, 1), 2, false, 3};
-    case 9: return {hair(kHairViolet, 0), 2, false, 5};
-    case 10: return {kEyeGreen, 2, false, 3};
-    default: return {kCycle + 5, 2, false, 0};
+    case 1:
+      return {hair(kHairBrown, 1), 2, false, 0};
+    case 2:
+      return {hair(kHairBrown, 2), 3, false, 1};
+    case 3:
+      return {hair(kHairBlack, 0), 1, true, 4};
+    case 4:
+      return {kEyeGreen, 2, false, 5};
+    case 5:
+      return {kEye, 2, false, 2};
+    case 6:
+      return {kEye, 1, true, 4};
+    case 7:
+      return {hair(kHairBrown, 2), 3, false, 1};
+    case 8:
+      return {hair(kHairBrown, 1), 2, false, 3};
+    case 9:
+      return {hair(kHairViolet, 0), 2, false, 5};
+    case 10:
+      return {kEyeGreen, 2, false, 3};
+    default:
+      return {kCycle + 5, 2, false, 0};
   }
 }
 
@@ -226,7 +239,8 @@ void paint_face(Face& fc, const Fighter& f, int c) {
     case HairStyle::kCrest:
       // The fin of the helmet, behind the head.
       for (int y = 0; y < 12; ++y)
-        for (int x = cx - 1 - y / 6; x <= cx + 1 + y / 6; ++x) fc.put(x, y + 1, kMetal + (x < cx ? 1 : x == cx ? 0 : 3));
+        for (int x = cx - 1 - y / 6; x <= cx + 1 + y / 6; ++x)
+          fc.put(x, y + 1, kMetal + (x < cx ? 1 : x == cx ? 0 : 3));
       break;
     default:
       break;
@@ -285,7 +299,7 @@ void paint_face(Face& fc, const Fighter& f, int c) {
     for (int x = cx - hw; x <= cx + hw; ++x) {
       int extra = 0;
       if (y >= 20 && y <= 23 && (std::abs(x - 20) <= 3 || std::abs(x - 30) <= 3)) extra += 8;  // sockets
-      if (y >= 27 && y <= 31 && x > cx + 3) extra += 10;                                         // cheek
+      if (y >= 27 && y <= 31 && x > cx + 3) extra += 10;                                       // cheek
       if (y >= 34) extra += 6;
       fc.put(x, y, skin_shade(f, x, y, hw, extra));
     }
@@ -434,7 +448,8 @@ void paint_face(Face& fc, const Fighter& f, int c) {
       }
       for (int y = 10; y <= 16; ++y)
         for (int x = 13; x <= 37; ++x)
-          if (std::abs(x - cx) <= hw_at(std::max(y, 9)) + 1 && (y < 14 || x < 16 || x > 34)) fc.put(x, y, hairc(x, y, 10));
+          if (std::abs(x - cx) <= hw_at(std::max(y, 9)) + 1 && (y < 14 || x < 16 || x > 34))
+            fc.put(x, y, hairc(x, y, 10));
       break;
     case HairStyle::kPonytail:
       for (int y = 7; y <= 18; ++y)
@@ -472,8 +487,7 @@ void paint_face(Face& fc, const Fighter& f, int c) {
       // Lower mask.
       for (int y = 26; y <= 38; ++y) {
         int hw = hw_at(y) + 1;
-        for (int x = cx - hw; x <= cx + hw; ++x)
-          fc.put(x, y, cloth(kCharcoal, x > cx + 3 ? 2 : 1));
+        for (int x = cx - hw; x <= cx + hw; ++x) fc.put(x, y, cloth(kCharcoal, x > cx + 3 ? 2 : 1));
       }
       hline(fc.pic, cx - 11, cx + 11, 26, kInk);
       break;
@@ -554,7 +568,8 @@ void paint_head(Pic& sheet, int ox, int oy, int c) {
   // Behind-the-head hair.
   if (f.hair == HairStyle::kPonytail)
     for (int y = 2; y < 9; ++y) put(cx - 4 - (y - 2) / 3, y, hair(f.hair_ramp, 1));
-  if (f.hair == HairStyle::kHood) fill_ellipse(h, cx, cy + 1, 5, 6, cloth(kCharcoal, 1)), fill_ellipse(sil, cx, cy + 1, 5, 6, 1);
+  if (f.hair == HairStyle::kHood)
+    fill_ellipse(h, cx, cy + 1, 5, 6, cloth(kCharcoal, 1)), fill_ellipse(sil, cx, cy + 1, 5, 6, 1);
   if (f.hair == HairStyle::kDreads)
     for (int y = 3; y < 10; ++y) put(cx - 4, y, hair(f.hair_ramp, y % 2 ? 1 : 2));
   // Face: facing right, lit from the left.

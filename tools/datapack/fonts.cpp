@@ -183,9 +183,7 @@ const char* const* small_glyph(unsigned char c) {
   return nullptr;
 }
 
-int small_width(const std::string& s) {
-  return s.empty() ? 0 : static_cast<int>(s.size()) * kSmallAdvance - 1;
-}
+int small_width(const std::string& s) { return s.empty() ? 0 : static_cast<int>(s.size()) * kSmallAdvance - 1; }
 
 Pic small_mask(const std::string& s) {
   Pic m(std::max(small_width(s), 1), kSmallH);

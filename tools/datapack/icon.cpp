@@ -92,14 +92,8 @@ Pic shrink(const Pic& src, int size) {
 
 std::vector<Icon> build_icons() {
   const Pic big = master();
-  return {{16, head_icon(16)},
-          {22, head_icon(22)},
-          {24, head_icon(24)},
-          {32, shrink(big, 32)},
-          {48, face_icon()},
-          {64, big},
-          {128, scale_nearest(big, 2)},
-          {256, scale_nearest(big, 4)}};
+  return {{16, head_icon(16)}, {22, head_icon(22)}, {24, head_icon(24)},          {32, shrink(big, 32)},
+          {48, face_icon()},   {64, big},           {128, scale_nearest(big, 2)}, {256, scale_nearest(big, 4)}};
 }
 
 bool write_icons(const std::string& dir, std::string& error) {

@@ -25,17 +25,17 @@ Style label_style() {
 void icon_fighter(Pic& m, int x, int y, bool left) {
   int d = left ? -1 : 1;
   fill_ellipse(m, x, y + 3, 3, 3, 1);
-  thick_line(m, x, y + 8, x - d, y + 15, 1, 1);                  // body
-  thick_line(m, x - d, y + 15, x + 2 * d, y + 20, 1, 1);         // front thigh
-  thick_line(m, x + 2 * d, y + 20, x + 3 * d, y + 25, 0, 1);     // front shin
+  thick_line(m, x, y + 8, x - d, y + 15, 1, 1);               // body
+  thick_line(m, x - d, y + 15, x + 2 * d, y + 20, 1, 1);      // front thigh
+  thick_line(m, x + 2 * d, y + 20, x + 3 * d, y + 25, 0, 1);  // front shin
   thick_line(m, x + 3 * d, y + 20, x + 4 * d, y + 25, 0, 1);
-  thick_line(m, x - d, y + 15, x - 3 * d, y + 20, 1, 1);         // back thigh
-  thick_line(m, x - 3 * d, y + 20, x - 4 * d, y + 25, 0, 1);     // back shin
+  thick_line(m, x - d, y + 15, x - 3 * d, y + 20, 1, 1);      // back thigh
+  thick_line(m, x - 3 * d, y + 20, x - 4 * d, y + 25, 0, 1);  // back shin
   thick_line(m, x - 2 * d, y + 20, x - 3 * d, y + 25, 0, 1);
-  thick_line(m, x + d, y + 9, x + 4 * d, y + 12, 0, 1);          // arm
+  thick_line(m, x + d, y + 9, x + 4 * d, y + 12, 0, 1);  // arm
   thick_line(m, x + d, y + 10, x + 4 * d, y + 13, 0, 1);
-  thick_line(m, x + 4 * d, y + 12, x + 6 * d, y + 8, 0, 1);      // forearm
-  fill_ellipse(m, x + 6 * d, y + 7, 1, 1, 1);                    // fist
+  thick_line(m, x + 4 * d, y + 12, x + 6 * d, y + 8, 0, 1);  // forearm
+  fill_ellipse(m, x + 6 * d, y + 7, 1, 1, 1);                // fist
 }
 
 void cell(Pic& p, int x0, int y0, int x1, int y1, const std::string& text) {

@@ -28,7 +28,8 @@ std::vector<PackFile> build_pack() {
   grh("MAIN.GRH", make_main());
   grh("mode.grh", make_mode());
   for (int p = 0; p < 3; ++p) grh("KEY" + std::to_string(p + 1) + ".GRH", make_key(p));
-  for (int c = 1; c <= kFighters; ++c) grh(std::string("SUPER") + static_cast<char>('a' + c - 1) + ".GRH", make_super(c));
+  for (int c = 1; c <= kFighters; ++c)
+    grh(std::string("SUPER") + static_cast<char>('a' + c - 1) + ".GRH", make_super(c));
   grh("cgroup.grh", make_cgroup());
   grh("endc.grh", make_endc());
   grh("c1hm.grh", make_hm(1));

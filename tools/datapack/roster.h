@@ -11,15 +11,15 @@ namespace pack {
 enum class HairStyle { kShort, kCrew, kBuns, kMask, kSpiky, kPonytail, kBald, kDreads, kHood, kMohawk, kCrest };
 
 struct Fighter {
-  const char* name;    // at most 9 letters, one word
-  const char* style;   // fighting style shown on the panel
-  int skin;            // first entry of the skin ramp (5 entries)
-  int top;             // cloth ramp of the upper body
-  int bottom;          // cloth ramp of the legs
-  int hair_ramp;       // hair ramp (3 entries)
+  const char* name;   // at most 9 letters, one word
+  const char* style;  // fighting style shown on the panel
+  int skin;           // first entry of the skin ramp (5 entries)
+  int top;            // cloth ramp of the upper body
+  int bottom;         // cloth ramp of the legs
+  int hair_ramp;      // hair ramp (3 entries)
   HairStyle hair;
   int power, speed, guard, reach;  // 1..5
-  int band;            // headband / mask colour entry, 0 none
+  int band;                        // headband / mask colour entry, 0 none
   bool beard;
   bool scar;
   const char* moves[3];  // special move names (shown on the panel)

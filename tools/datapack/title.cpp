@@ -13,19 +13,19 @@ namespace {
 // A fighter in guard, about 76 rows tall from y0, facing right (d = 1) or
 // left (d = -1), as a mask.
 void hero(Pic& m, int x, int y0, int d) {
-  fill_ellipse(m, x + 2 * d, y0 + 8, 6, 7, 1);                      // head
-  thick_line(m, x, y0 + 17, x - 3 * d, y0 + 40, 6, 1);              // torso
-  thick_line(m, x - 8 * d, y0 + 21, x + 8 * d, y0 + 21, 4, 1);      // shoulders
-  thick_line(m, x + 8 * d, y0 + 22, x + 19 * d, y0 + 31, 3, 1);     // front arm
+  fill_ellipse(m, x + 2 * d, y0 + 8, 6, 7, 1);                   // head
+  thick_line(m, x, y0 + 17, x - 3 * d, y0 + 40, 6, 1);           // torso
+  thick_line(m, x - 8 * d, y0 + 21, x + 8 * d, y0 + 21, 4, 1);   // shoulders
+  thick_line(m, x + 8 * d, y0 + 22, x + 19 * d, y0 + 31, 3, 1);  // front arm
   thick_line(m, x + 19 * d, y0 + 31, x + 25 * d, y0 + 17, 3, 1);
   fill_ellipse(m, x + 26 * d, y0 + 13, 4, 4, 1);
-  thick_line(m, x - 6 * d, y0 + 23, x + 3 * d, y0 + 35, 3, 1);      // back arm
+  thick_line(m, x - 6 * d, y0 + 23, x + 3 * d, y0 + 35, 3, 1);  // back arm
   thick_line(m, x + 3 * d, y0 + 35, x + 10 * d, y0 + 26, 3, 1);
   fill_ellipse(m, x + 11 * d, y0 + 24, 4, 4, 1);
-  thick_line(m, x - 2 * d, y0 + 44, x + 11 * d, y0 + 58, 5, 1);     // front leg
+  thick_line(m, x - 2 * d, y0 + 44, x + 11 * d, y0 + 58, 5, 1);  // front leg
   thick_line(m, x + 11 * d, y0 + 58, x + 16 * d, y0 + 73, 3, 1);
   thick_line(m, x + 16 * d, y0 + 75, x + 22 * d, y0 + 75, 1, 1);
-  thick_line(m, x - 7 * d, y0 + 44, x - 16 * d, y0 + 58, 5, 1);     // back leg
+  thick_line(m, x - 7 * d, y0 + 44, x - 16 * d, y0 + 58, 5, 1);  // back leg
   thick_line(m, x - 16 * d, y0 + 58, x - 22 * d, y0 + 73, 3, 1);
   thick_line(m, x - 22 * d, y0 + 75, x - 16 * d, y0 + 75, 1, 1);
 }
@@ -39,9 +39,12 @@ void paint_hero(Pic& p, const Pic& m, int d) {
         continue;
       }
       int c = kSky + 5 + dither_pick(y * 32 / 200, 3, x, y);
-      if (!m.get(x + d, y) || !m.get(x, y - 1)) c = kFire + 2;
-      else if (!m.get(x + 2 * d, y)) c = kFire + 5;
-      else if (!m.get(x + 3 * d, y)) c = kBlood + 1;
+      if (!m.get(x + d, y) || !m.get(x, y - 1))
+        c = kFire + 2;
+      else if (!m.get(x + 2 * d, y))
+        c = kFire + 5;
+      else if (!m.get(x + 3 * d, y))
+        c = kBlood + 1;
       p.set(x, y, c);
     }
 }

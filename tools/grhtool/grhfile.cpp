@@ -22,7 +22,8 @@ bool read_open(std::FILE* f, const std::string& path, size_t limit, std::vector<
   out.clear();
   uint8_t chunk[65536];
   size_t n = 0;
-  while (out.size() <= limit && (n = std::fread(chunk, 1, sizeof chunk, f)) > 0) out.insert(out.end(), chunk, chunk + n);
+  while (out.size() <= limit && (n = std::fread(chunk, 1, sizeof chunk, f)) > 0)
+    out.insert(out.end(), chunk, chunk + n);
   bool failed = std::ferror(f) != 0;
   std::fclose(f);
   if (failed) {
@@ -62,8 +63,7 @@ bool decode_pal(const std::string& path, const std::vector<uint8_t>& b, bool who
               " (values are 0..63)";
       return false;
     }
-  for (int n = 0; n < 256; ++n)
-    std::copy_n(b.begin() + static_cast<long>(pack::pal_offset(n)), 3, dac.begin() + 3 * n);
+  for (int n = 0; n < 256; ++n) std::copy_n(b.begin() + static_cast<long>(pack::pal_offset(n)), 3, dac.begin() + 3 * n);
   return true;
 }
 
@@ -78,8 +78,7 @@ bool read_grh(const std::string& path, Grh& g, std::string& error) {
   bool whole = false;
   if (!read_bytes(path, kLimit, b, whole, error)) return false;
   if (b.size() < static_cast<size_t>(kHeader)) {
-    error = path + ": not a GRH file: " + std::to_string(b.size()) +
-            " bytes, shorter than the 300-byte header";
+    error = path + ": not a GRH file: " + std::to_string(b.size()) + " bytes, shorter than the 300-byte header";
     return false;
   }
   int w = b[0] << 8 | b[1], h = b[2] << 8 | b[3];

@@ -172,8 +172,9 @@ int run_topng(const std::vector<std::string>& in) {
   Grh g;
   if (!grht::read_grh(args[0], g, error)) return fail(error);
   const pack::Pic& p = g.pic;
-  if (p.w == 0 || p.h == 0) return fail(args[0] + ": empty picture (" + std::to_string(p.w) + " x " +
-                                        std::to_string(p.h) + "), nothing to write");
+  if (p.w == 0 || p.h == 0)
+    return fail(args[0] + ": empty picture (" + std::to_string(p.w) + " x " + std::to_string(p.h) +
+                "), nothing to write");
   if (static_cast<long>(p.w) * zoom > 65535 || static_cast<long>(p.h) * zoom > 65535)
     return fail(args[0] + ": " + std::to_string(p.w) + " x " + std::to_string(p.h) + " is too large to zoom " +
                 std::to_string(zoom) + " times (a PNG side stays below 65,536)");
@@ -320,7 +321,8 @@ int run_sheet(const std::vector<std::string>& args) {
   // A neutral dark grey background if the palette has one.
   int back = dark, best = 1 << 30;
   for (int n = 0; n < 256; ++n) {
-    int r = dac[static_cast<size_t>(3 * n)], g = dac[static_cast<size_t>(3 * n + 1)], b = dac[static_cast<size_t>(3 * n + 2)];
+    int r = dac[static_cast<size_t>(3 * n)], g = dac[static_cast<size_t>(3 * n + 1)],
+        b = dac[static_cast<size_t>(3 * n + 2)];
     int d = (r - 12) * (r - 12) + (g - 12) * (g - 12) + (b - 14) * (b - 14) + 4 * (std::abs(r - g) + std::abs(g - b));
     if (d < best) {
       best = d;

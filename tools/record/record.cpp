@@ -174,9 +174,10 @@ void print_name(int character) {
 void print_contest_json(const ContestBoard& b, const std::string& file) {
   std::printf(",\n  \"contest\": {\n    \"file\": ");
   print_string(file.c_str());
-  std::printf(",\n    \"variant\": %d,\n    \"board_slots\": %d,\n    \"level\": %d,\n    \"contestants\": %d,\n"
-              "    \"board\": [\n",
-              b.variant, b.slots, b.level, b.contestants);
+  std::printf(
+      ",\n    \"variant\": %d,\n    \"board_slots\": %d,\n    \"level\": %d,\n    \"contestants\": %d,\n"
+      "    \"board\": [\n",
+      b.variant, b.slots, b.level, b.contestants);
   for (int k = 0; k < b.slots; ++k) {
     std::printf("      {\"slot\": %d, \"character\": %d", k, b.character[k]);
     print_name(b.character[k]);
@@ -204,15 +205,19 @@ void print_json(const std::string& file, const HandOffRecord& r, const ContestBo
   for (int i = 0; i < 8; ++i) {
     const HandOffSlot& s = r.slot[i];
     char controller[32];
-    if (s.control < 3) std::snprintf(controller, sizeof controller, "player %d", s.control + 1);
-    else std::snprintf(controller, sizeof controller, "computer");
+    if (s.control < 3)
+      std::snprintf(controller, sizeof controller, "player %d", s.control + 1);
+    else
+      std::snprintf(controller, sizeof controller, "computer");
     // Only the low 8 bits of a start x reach the display: in single play
     // an x of 256..319 arrives as x - 256.
     char xs[40];
-    if (r.pmode == 1 && s.x + 256 <= 319) std::snprintf(xs, sizeof xs, "[%d, %d]", s.x, s.x + 256);
-    else std::snprintf(xs, sizeof xs, "[%d]", s.x);
-    std::printf("    {\"slot\": %d, \"taking_part\": %s, \"controller\": \"%s\", \"control\": %d, \"character\": %d",
-                i, s.exist ? "true" : "false", controller, s.control, s.character);
+    if (r.pmode == 1 && s.x + 256 <= 319)
+      std::snprintf(xs, sizeof xs, "[%d, %d]", s.x, s.x + 256);
+    else
+      std::snprintf(xs, sizeof xs, "[%d]", s.x);
+    std::printf("    {\"slot\": %d, \"taking_part\": %s, \"controller\": \"%s\", \"control\": %d, \"character\": %d", i,
+                s.exist ? "true" : "false", controller, s.control, s.character);
     print_name(s.character);
     std::printf(", \"group\": %d, \"x\": %d, \"x_candidates\": %s, \"y\": %d}%s\n", s.group, s.x, xs, s.y,
                 i < 7 ? "," : "");
@@ -238,8 +243,10 @@ void print_text(const HandOffRecord& r, const ContestBoard* board) {
     }
     for (int k = 0; k < board->slots; ++k) {
       std::printf("board %d  ", k);
-      if (board->owner[k] > 0) std::printf("contestant %-2d  ", board->owner[k]);
-      else std::printf("computer       ");
+      if (board->owner[k] > 0)
+        std::printf("contestant %-2d  ", board->owner[k]);
+      else
+        std::printf("computer       ");
       print_character(board->character[k], false);
       std::printf("\n");
     }
@@ -254,8 +261,10 @@ void print_text(const HandOffRecord& r, const ContestBoard* board) {
       std::printf("\n");
       continue;
     }
-    if (s.control < 3) std::printf("player %d  ", s.control + 1);
-    else std::printf("computer  ");
+    if (s.control < 3)
+      std::printf("player %d  ", s.control + 1);
+    else
+      std::printf("computer  ");
     print_character(s.character, true);
     std::printf("  group %d  start x %d", s.group, s.x);
     if (r.pmode == 1 && s.x + 256 <= 319) std::printf(" or %d", s.x + 256);
@@ -286,8 +295,7 @@ int main(int argc, char** argv) {
     constexpr size_t kLimit = 4096;  // the front end writes at most 422 bytes
     if (!read_file(args.contest, kLimit, text, error)) fail(3, args.contest, error);
     if (text.size() > kLimit) fail(3, args.contest, "not a contest file: more than 4096 bytes");
-    if (!common::parse_contest(std::string_view(reinterpret_cast<const char*>(text.data()), text.size()), board,
-                               error))
+    if (!common::parse_contest(std::string_view(reinterpret_cast<const char*>(text.data()), text.size()), board, error))
       fail(3, args.contest, error);
     if (r.pmode != 3) {
       fail(3, args.contest,
@@ -320,7 +328,9 @@ int main(int argc, char** argv) {
     }
     return finish_output();
   }
-  if (args.text) print_text(r, with_board ? &board : nullptr);
-  else print_json(args.state, r, with_board ? &board : nullptr, args.contest);
+  if (args.text)
+    print_text(r, with_board ? &board : nullptr);
+  else
+    print_json(args.state, r, with_board ? &board : nullptr, args.contest);
   return finish_output();
 }

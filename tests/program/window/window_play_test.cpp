@@ -100,7 +100,9 @@ Played play(const std::string& config, const std::vector<std::string>& keys, con
                               std::filesystem::canonical(work.file("window.vga")).string() + " (exit 0)\n";
   EXPECT_TRUE(played.log.size() >= closing.size() &&
               played.log.compare(played.log.size() - closing.size(), closing.size(), closing) == 0)
-      << "the run's output does not end with\n" << closing << "but is\n" << played.log;
+      << "the run's output does not end with\n"
+      << closing << "but is\n"
+      << played.log;
   const std::string rec = ffprog::read_text(work.file("session.rec"));
   EXPECT_EQ(rec.rfind("seed ", 0), 0u) << "the recording does not begin with its seed:\n" << rec;
   if (rec.rfind("seed ", 0) != 0) return played;
