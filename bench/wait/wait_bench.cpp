@@ -22,6 +22,7 @@
 //   bench_wait child MODE TICKS T0_NS   (used by the driver)
 //   bench_wait bare W H FULL RATE SECONDS
 #include <SDL.h>
+#include <dirent.h>
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
@@ -223,27 +224,30 @@ pid_t start_xvfb(const char* size = "1280x1024x24") {
   return pid;
 }
 
-// CPU seconds a process has used, from /proc (user + system).
+// CPU seconds a process has used so far, all its threads: the scheduler's
+// own count in nanoseconds (/proc/PID/task/TID/schedstat), far finer than
+// the clock ticks of /proc/PID/stat.
 double process_cpu_s(pid_t pid) {
-  char path[64];
-  std::snprintf(path, sizeof path, "/proc/%d/stat", static_cast<int>(pid));
-  std::FILE* f = std::fopen(path, "r");
-  if (f == nullptr) return 0;
-  char text[1024];
-  const size_t n = std::fread(text, 1, sizeof text - 1, f);
-  std::fclose(f);
-  text[n] = 0;
-  const char* p = std::strrchr(text, ')');  // fields after the command name
-  unsigned long utime = 0, stime = 0;
-  if (p == nullptr || std::sscanf(p + 2, "%*c %*d %*d %*d %*d %*d %*u %*u %*u %*u %*u %lu %lu", &utime, &stime) != 2)
-    return 0;
-  return static_cast<double>(utime + stime) / static_cast<double>(sysconf(_SC_CLK_TCK));
+  const std::string dir = "/proc/" + std::to_string(pid) + "/task";
+  DIR* d = opendir(dir.c_str());
+  if (d == nullptr) return 0;
+  unsigned long long ns = 0;
+  while (dirent* e = readdir(d)) {
+    if (e->d_name[0] == '.') continue;
+    if (std::FILE* f = std::fopen((dir + "/" + e->d_name + "/schedstat").c_str(), "r")) {
+      unsigned long long t = 0;
+      if (std::fscanf(f, "%llu", &t) == 1) ns += t;
+      std::fclose(f);
+    }
+  }
+  closedir(d);
+  return static_cast<double>(ns) / 1e9;
 }
 
 struct Shown {
   bool ok = false;
   double wall_s = 0, cpu_s = 0, x_cpu_s = 0;
-  // From 2 s after the start to the end: past the start-up.
+  // From 2 s to 9 s after the start: past the start-up.
   double steady_s = 0, steady_cpu_s = 0, steady_x_cpu_s = 0;
   long presents = 0;
   double pixels = 0;
@@ -271,21 +275,23 @@ Shown run_shown(const std::vector<std::string>& args, const std::vector<std::str
     _exit(127);
   }
   close(err[1]);
-  // Standard error to its end; on the way, the CPU times 2 s after the start.
-  constexpr int64_t kStartUpNs = 2000000000;
-  bool sampled = false;
-  double cpu_2s = 0, x_2s = 0;
-  int64_t t_2s = 0;
+  // Standard error to its end; on the way, the CPU times from 2 s after the
+  // start (past the start-up) to 9 s (before the end of a 10 s run).
+  constexpr int64_t kFromNs = 2000000000, kToNs = 9000000000;
+  int samples = 0;
+  double cpu_at[2] = {}, x_at[2] = {};
+  int64_t t_at[2] = {};
   for (;;) {
-    const int64_t left = t0 + kStartUpNs - now_ns();
-    if (!sampled && left <= 0) {
-      cpu_2s = process_cpu_s(pid);
-      x_2s = process_cpu_s(xvfb);
-      t_2s = now_ns();
-      sampled = true;
+    const int64_t left = t0 + (samples == 0 ? kFromNs : kToNs) - now_ns();
+    if (samples < 2 && left <= 0) {
+      cpu_at[samples] = process_cpu_s(pid);
+      x_at[samples] = process_cpu_s(xvfb);
+      t_at[samples] = now_ns();
+      ++samples;
+      continue;
     }
     pollfd p{err[0], POLLIN, 0};
-    if (poll(&p, 1, sampled ? -1 : static_cast<int>(left / 1000000) + 1) <= 0) continue;
+    if (poll(&p, 1, samples == 2 ? -1 : static_cast<int>(left / 1000000) + 1) <= 0) continue;
     char buf[4096];
     const ssize_t n = read(err[0], buf, sizeof buf);
     if (n <= 0) break;
@@ -302,10 +308,10 @@ Shown run_shown(const std::vector<std::string>& args, const std::vector<std::str
   r.x_cpu_s = x1 - x0;
   r.cpu_s = static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
             static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
-  if (sampled) {
-    r.steady_s = static_cast<double>(t1 - t_2s) / 1e9;
-    r.steady_cpu_s = r.cpu_s - cpu_2s;
-    r.steady_x_cpu_s = x1 - x_2s;
+  if (samples == 2) {
+    r.steady_s = static_cast<double>(t_at[1] - t_at[0]) / 1e9;
+    r.steady_cpu_s = cpu_at[1] - cpu_at[0];
+    r.steady_x_cpu_s = x_at[1] - x_at[0];
   }
   unsigned long long presents = 0, pixels = 0;
   // The program's own count (FIGHTFRONT_PRESENT_STATS).
@@ -343,7 +349,7 @@ void report_shown(const char* what, const Shown& r) {
     std::printf("  %-36s FAILED: %s\n", what, r.err.c_str());
     return;
   }
-  std::printf("  %-36s program %5.2f %% of a core, X server %5.2f %%; after start-up %5.2f %%, X %5.2f %%", what,
+  std::printf("  %-36s program %5.2f %% of a core, X server %5.2f %%; from 2 s to 9 s %5.2f %%, X %5.2f %%", what,
               100.0 * r.cpu_s / r.wall_s, 100.0 * r.x_cpu_s / r.wall_s, 100.0 * r.steady_cpu_s / r.steady_s,
               100.0 * r.steady_x_cpu_s / r.steady_s);
   if (r.presents > 0)
