@@ -4,86 +4,32 @@
 #include <set>
 
 #include "frontend_fixture.h"
+#include "group_layouts.h"
 
 namespace {
 
 using PlacementTest = StartTest;
 
-struct Slot {
-  int exist, g8, x, y;
-};
-
 struct Layout {
   const char* name;
   void (*place)();
-  Slot slots[8];
 };
 
-// The layouts slot by slot; slots a layout does not write keep 0.
-const Layout kLayouts[] = {
-    {"G22",
-     G22,
-     {{1, 1, 40, 70},
-      {1, 1, 40, 90},
-      {1, 2, 216, 110},
-      {1, 2, 216, 130},
-      {0, 0, 0, 0},
-      {0, 0, 0, 0},
-      {0, 0, 0, 0},
-      {0, 0, 0, 0}}},
-    {"G33",
-     G33,
-     {{1, 1, 40, 70},
-      {1, 1, 40, 90},
-      {1, 1, 40, 110},
-      {0, 1, 40, 130},
-      {1, 2, 216, 70},
-      {1, 2, 216, 90},
-      {1, 2, 216, 110},
-      {0, 2, 216, 130}}},
-    {"G2",
-     G2,
-     {{1, 1, 40, 70},
-      {1, 1, 40, 90},
-      {1, 1, 40, 110},
-      {1, 1, 40, 130},
-      {1, 2, 216, 70},
-      {1, 2, 216, 90},
-      {1, 2, 216, 110},
-      {1, 2, 216, 130}}},
-    {"G3",
-     G3,
-     {{1, 1, 35, 90},
-      {1, 1, 45, 85},
-      {1, 2, 221, 90},
-      {1, 2, 211, 85},
-      {1, 3, 160, 110},
-      {1, 3, 160, 115},
-      {0, 0, 0, 0},
-      {0, 0, 0, 0}}},
-    {"G4",
-     G4,
-     {{1, 1, 35, 90},
-      {1, 1, 45, 85},
-      {1, 2, 221, 90},
-      {1, 2, 211, 85},
-      {1, 3, 35, 110},
-      {1, 3, 45, 115},
-      {1, 4, 221, 110},
-      {1, 4, 211, 115}}},
-};
+const Layout kLayouts[5] = {{"G22", G22}, {"G33", G33}, {"G2", G2}, {"G3", G3}, {"G4", G4}};
 
 TEST_F(PlacementTest, GroupLayoutsSetTheirSlotsAndNothingElse) {
-  for (const Layout& layout : kLayouts) {
+  for (int l = 0; l < 5; ++l) {
+    const Layout& layout = kLayouts[l];
     SCOPED_TRACE(layout.name);
     reset_state();
     layout.place();
     for (int i = 0; i < 8; ++i) {
       SCOPED_TRACE(i);
-      EXPECT_EQ(exist[i], layout.slots[i].exist);
-      EXPECT_EQ(g8[i], layout.slots[i].g8);
-      EXPECT_EQ(mx[i], layout.slots[i].x);
-      EXPECT_EQ(my[i], layout.slots[i].y);
+      const fftest::LayoutSlot& want = fftest::kGroupLayouts[l][i];
+      EXPECT_EQ(exist[i], want.exist);
+      EXPECT_EQ(g8[i], want.g8);
+      EXPECT_EQ(mx[i], want.x);
+      EXPECT_EQ(my[i], want.y);
       EXPECT_EQ(control[i], 5);  // nobody finished selection
       EXPECT_EQ(cha[i], 0);
     }

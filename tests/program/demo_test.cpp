@@ -5,6 +5,7 @@
 #include <map>
 #include <set>
 
+#include "group_layouts.h"
 #include "program_fixture.h"
 
 namespace {
@@ -34,40 +35,12 @@ Demo demo_from_seed(uint32_t seed) {
       d.my[i] = r.draw(80) + 60;
     }
   } else {
-    // exist, g8, x, y of the five layouts.
-    static const int layouts[5][8][4] = {
-        {{1, 1, 40, 70}, {1, 1, 40, 90}, {1, 2, 216, 110}, {1, 2, 216, 130}},
-        {{1, 1, 40, 70},
-         {1, 1, 40, 90},
-         {1, 1, 40, 110},
-         {0, 1, 40, 130},
-         {1, 2, 216, 70},
-         {1, 2, 216, 90},
-         {1, 2, 216, 110},
-         {0, 2, 216, 130}},
-        {{1, 1, 40, 70},
-         {1, 1, 40, 90},
-         {1, 1, 40, 110},
-         {1, 1, 40, 130},
-         {1, 2, 216, 70},
-         {1, 2, 216, 90},
-         {1, 2, 216, 110},
-         {1, 2, 216, 130}},
-        {{1, 1, 35, 90}, {1, 1, 45, 85}, {1, 2, 221, 90}, {1, 2, 211, 85}, {1, 3, 160, 110}, {1, 3, 160, 115}},
-        {{1, 1, 35, 90},
-         {1, 1, 45, 85},
-         {1, 2, 221, 90},
-         {1, 2, 211, 85},
-         {1, 3, 35, 110},
-         {1, 3, 45, 115},
-         {1, 4, 221, 110},
-         {1, 4, 211, 115}},
-    };
     for (int i = 0; i < 8; ++i) {
-      d.exist[i] = layouts[d.pgm - 1][i][0];
-      d.g8[i] = layouts[d.pgm - 1][i][1];
-      d.mx[i] = layouts[d.pgm - 1][i][2];
-      d.my[i] = layouts[d.pgm - 1][i][3];
+      const fftest::LayoutSlot& slot = fftest::kGroupLayouts[d.pgm - 1][i];
+      d.exist[i] = slot.exist;
+      d.g8[i] = slot.g8;
+      d.mx[i] = slot.x;
+      d.my[i] = slot.y;
     }
   }
   for (int p = 0; p < 8; ++p) {
