@@ -1,0 +1,87 @@
+// Files: what is at a path, creating a file exclusively, replacing one by
+// renaming over it, opening only regular files for reading, removing, and
+// the temporary files a signal removes. Paths are the program's own text
+// ('/' between folders); errors are errno values as POSIX names them (a
+// system with other error codes maps its own onto them), plus
+// kNotRegularFile.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <string>
+
+namespace platform {
+
+// errno after a file was refused because it exists and is no regular file.
+// No system error has this value.
+inline constexpr int kNotRegularFile = 1 << 20;
+
+// The longest name of one file or folder (a path's last part) that every
+// system the program runs on takes, in bytes.
+inline constexpr std::size_t kMaxNameBytes = 255;
+
+// What a path names.
+enum class FileType { Regular, Directory, Link, Other };  // Other: a device, pipe or socket
+struct FileStatus {
+  FileType type = FileType::Other;
+  unsigned mode = 0;   // permission bits, 0777 at most (rwx for owner, group, others)
+  bool owned = false;  // owned by the user the program runs as
+};
+
+// What is at `path`, the link itself when it is a symbolic link (lstat).
+// False with errno set when nothing can be told: ENOENT when nothing is
+// there.
+bool link_status(const std::string& path, FileStatus& status);
+// Something is at `path`, links followed (stat). errno is left alone when
+// true and set when false.
+bool exists(const std::string& path);
+// `path` is a folder or a link to one; else false with errno set (ENOTDIR
+// for something that is no folder).
+bool is_directory(const std::string& path);
+
+// Creates `path` and opens it for writing ("wb"), only if nothing of that
+// name exists and never through a symbolic link (O_CREAT | O_EXCL |
+// O_NOFOLLOW): a file, folder or link planted there, even a link to
+// nowhere, makes it fail with EEXIST. `mode`: the new file's permission
+// bits, less the umask (no effect where files have none). The file is made
+// so that it can be removed while it is open (remove_temporary_files needs
+// nothing closed). nullptr with errno set on failure, no file left.
+std::FILE* create_exclusive(const std::string& path, unsigned mode);
+
+// Sets the permission bits of the open file (fchmod); false with errno set.
+// Where files have no such bits, true and nothing changes.
+bool set_mode(std::FILE* file, unsigned mode);
+
+// Puts the file `from` in the place of `to` in one step: a reader of `to`
+// finds the old file or the new one, never neither or a part. `to` may
+// exist (it is replaced; a symbolic link there is replaced as a link) but
+// must not be a folder. Both in one folder (or one file system). False with
+// errno set; then both are as they were.
+bool rename_over(const std::string& from, const std::string& to);
+
+// Removes the file (or link) `path`; false with errno set.
+bool remove_file(const std::string& path);
+
+// Opens `path` for reading ("rb") when it is a regular file or a link to
+// one. Opened without blocking and checked before anything is read, so a
+// pipe, a device or a directory never holds the caller up: nullptr with
+// errno kNotRegularFile for those, errno from the system otherwise.
+std::FILE* open_regular_file(const char* path);
+// The size in bytes of the open file; 0 when it cannot be told.
+uint64_t file_size(std::FILE* file);
+
+// ---- Temporary files a signal removes --------------------------------------------------
+// A write that puts a temporary file beside its result names the file here
+// while it exists, so that a signal that ends the run at once leaves no
+// temporary file behind. A few at a time (8); beyond that, -1 and the file
+// is not removed by a signal. A path longer than the system's longest path
+// is not tracked either.
+int track_temporary(const std::string& path) noexcept;
+// Stops tracking (the file was renamed or removed); sets `slot` to -1.
+void untrack_temporary(int& slot) noexcept;
+// Removes the tracked files. Safe in a signal handler (and in another
+// thread, where a system delivers requests there).
+void remove_temporary_files() noexcept;
+
+}  // namespace platform

@@ -1,0 +1,131 @@
+#include "files.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cerrno>
+#include <climits>
+#include <cstring>
+
+namespace platform {
+
+namespace {
+
+// The tracked temporary files: plain storage, each slot published by its
+// flag once its name is written, so that a signal handler may read it.
+constexpr int kSlots = 8;
+struct Slot {
+  char path[PATH_MAX];
+  std::atomic<bool> live;
+};
+Slot slots_[kSlots];
+
+static_assert(kMaxNameBytes <= NAME_MAX);
+
+FileType type_of(mode_t mode) {
+  if (S_ISREG(mode)) return FileType::Regular;
+  if (S_ISDIR(mode)) return FileType::Directory;
+  if (S_ISLNK(mode)) return FileType::Link;
+  return FileType::Other;
+}
+
+}  // namespace
+
+bool link_status(const std::string& path, FileStatus& status) {
+  struct stat st {};
+  if (::lstat(path.c_str(), &st) != 0) return false;
+  status.type = type_of(st.st_mode);
+  status.mode = st.st_mode & 0777u;
+  status.owned = st.st_uid == ::geteuid();
+  return true;
+}
+
+bool exists(const std::string& path) {
+  struct stat st {};
+  return ::stat(path.c_str(), &st) == 0;
+}
+
+bool is_directory(const std::string& path) {
+  struct stat st {};
+  if (::stat(path.c_str(), &st) != 0) return false;
+  if (S_ISDIR(st.st_mode)) return true;
+  errno = ENOTDIR;
+  return false;
+}
+
+std::FILE* create_exclusive(const std::string& path, unsigned mode) {
+  int fd;
+  do fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, static_cast<mode_t>(mode));
+  while (fd < 0 && errno == EINTR);
+  if (fd < 0) return nullptr;
+  std::FILE* f = ::fdopen(fd, "wb");
+  if (f == nullptr) {
+    const int saved = errno;
+    ::close(fd);
+    ::unlink(path.c_str());
+    errno = saved;
+  }
+  return f;
+}
+
+bool set_mode(std::FILE* file, unsigned mode) { return ::fchmod(::fileno(file), static_cast<mode_t>(mode)) == 0; }
+
+bool rename_over(const std::string& from, const std::string& to) { return std::rename(from.c_str(), to.c_str()) == 0; }
+
+bool remove_file(const std::string& path) { return ::unlink(path.c_str()) == 0; }
+
+std::FILE* open_regular_file(const char* path) {
+  int fd;
+  do fd = ::open(path, O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+  while (fd < 0 && errno == EINTR);
+  if (fd < 0) return nullptr;
+  struct stat st {};
+  const bool stated = ::fstat(fd, &st) == 0;
+  if (!stated || !S_ISREG(st.st_mode)) {
+    const int saved = stated ? kNotRegularFile : errno;
+    ::close(fd);
+    errno = saved;
+    return nullptr;
+  }
+  // Reads of a regular file do not block anyway; the flag goes for clarity.
+  ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+  std::FILE* f = ::fdopen(fd, "rb");
+  if (f == nullptr) {
+    const int saved = errno;
+    ::close(fd);
+    errno = saved;
+  }
+  return f;
+}
+
+uint64_t file_size(std::FILE* file) {
+  struct stat st {};
+  if (file == nullptr || ::fstat(::fileno(file), &st) != 0 || st.st_size < 0) return 0;
+  return static_cast<uint64_t>(st.st_size);
+}
+
+int track_temporary(const std::string& path) noexcept {
+  if (path.size() >= PATH_MAX) return -1;
+  for (int i = 0; i < kSlots; ++i) {
+    if (slots_[i].live.load()) continue;
+    std::memcpy(slots_[i].path, path.c_str(), path.size() + 1);
+    slots_[i].live.store(true);
+    return i;
+  }
+  return -1;
+}
+
+void untrack_temporary(int& slot) noexcept {
+  if (slot >= 0 && slot < kSlots) slots_[slot].live.store(false);
+  slot = -1;
+}
+
+void remove_temporary_files() noexcept {
+  for (Slot& slot : slots_) {
+    if (slot.live.load()) ::unlink(slot.path);
+  }
+}
+
+}  // namespace platform
