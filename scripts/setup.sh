@@ -3,7 +3,7 @@
 # `setup.sh run` only what building the program and its pack needs.
 # Debian 12: apt-get as root, sudo otherwise.
 set -eu
-packages="cmake g++ make pkg-config libsdl2-dev libpng-dev libtomlplusplus-dev"
+packages="cmake g++ make pkg-config libsdl2-dev libx11-dev libpng-dev libtomlplusplus-dev"
 if [ "${1:-all}" != run ]; then
   # Tests: GoogleTest and Google Benchmark; Xvfb and xdotool for the window;
   # the validators of the installed files and dpkg-shlibdeps for the package.

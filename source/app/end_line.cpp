@@ -1,9 +1,8 @@
 #include "end_line.h"
 
-#include <climits>
 #include <cstdio>
-#include <cstdlib>
 
+#include "folders.h"
 #include "handoff_record.h"
 #include "host.h"
 #include "machine.h"
@@ -14,9 +13,8 @@ namespace {
 
 // The full path of a file that exists; else the path as given.
 std::string full_path(const std::string& path) {
-  char resolved[PATH_MAX];
-  if (realpath(path.c_str(), resolved) == nullptr) return path;
-  return resolved;
+  std::string resolved = platform::real_path(path);
+  return resolved.empty() ? path : resolved;
 }
 
 // "Contest.dat" as the run left it; empty when it cannot be read.

@@ -9,6 +9,7 @@
 #include "sbkit.h"
 #include "settings.h"
 #include "startup.h"
+#include "streams.h"
 
 namespace {
 
@@ -40,7 +41,7 @@ std::FILE* open_sound_file(const char* name, const char* mode) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  common::open_standard_streams();
+  platform::open_standard_streams();
   app::Options opt;
   int rc = app::parse_command_line(argc, argv, opt);
   if (rc >= 0) return rc;

@@ -10,9 +10,7 @@
 // "FILE:LINE: what is wrong" before anything starts.
 #include "settings.h"
 
-#include <sys/stat.h>
 #include <toml++/toml.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -23,6 +21,9 @@
 #include <string_view>
 #include <utility>
 #include <vector>
+
+#include "files.h"
+#include "folders.h"
 
 namespace app {
 
@@ -308,8 +309,8 @@ std::string directory_of(const std::string& path) {
   const size_t slash = path.rfind('/');
   std::string dir = slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
   if (dir.empty() || dir[0] != '/') {
-    char cwd[4096];
-    if (getcwd(cwd, sizeof cwd) != nullptr) dir = std::string(cwd) + "/" + dir;
+    const std::string cwd = platform::real_path(".");
+    if (!cwd.empty()) dir = cwd + "/" + dir;
   }
   return dir;
 }
@@ -318,11 +319,8 @@ std::string directory_of(const std::string& path) {
 
 std::string settings_path(const Options& opt) {
   if (!opt.config.empty()) return opt.config;
-  if (const char* xdg = std::getenv("XDG_CONFIG_HOME"); xdg != nullptr && xdg[0] == '/')
-    return std::string(xdg) + "/fightfront/fightfront.conf";
-  if (const char* home = std::getenv("HOME"); home != nullptr && home[0] != '\0')
-    return std::string(home) + "/.config/fightfront/fightfront.conf";
-  return {};
+  const std::string user = platform::settings_home();
+  return user.empty() ? user : user + "/fightfront/fightfront.conf";
 }
 
 bool parse_settings(const std::string& text, const std::string& file_name, Settings& settings, std::string& error) {
@@ -417,8 +415,7 @@ int apply_settings(Options& opt) {
     std::FILE* f = std::fopen(path.c_str(), "rb");
     // The user's own file may be missing, or out of sight; one named with
     // --config must be there.
-    struct stat st;
-    if (f == nullptr && (!opt.config.empty() || stat(path.c_str(), &st) == 0)) {
+    if (f == nullptr && (!opt.config.empty() || platform::exists(path))) {
       std::fprintf(stderr, "fightfront: %s: cannot read the settings file: %s\n", path.c_str(), std::strerror(errno));
       return 64;
     }

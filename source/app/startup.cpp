@@ -1,8 +1,5 @@
 #include "startup.h"
 
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -14,6 +11,8 @@
 #include <vector>
 
 #include "end_line.h"
+#include "files.h"
+#include "folders.h"
 #include "full_path.h"
 #include "host.h"
 #include "machine.h"
@@ -49,23 +48,7 @@ host::HostConfig host_config(const Options& opt) {
   return config;
 }
 
-// True for a directory; else errno says why not.
-bool is_directory(const std::string& path) {
-  struct stat st {};
-  if (::stat(path.c_str(), &st) != 0) return false;
-  if (S_ISDIR(st.st_mode)) return true;
-  errno = ENOTDIR;
-  return false;
-}
-
 bool holds_palette(const std::string& dir) { return !emu::dos_find(dir, "pal").empty(); }
-
-// The folder of the running program, empty when it cannot be found.
-std::filesystem::path program_dir() {
-  std::error_code ec;
-  const std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", ec);
-  return ec ? std::filesystem::path{} : exe.parent_path();
-}
 
 // Where the data files are read: --data; else FIGHTFRONT_DATA; else the
 // current directory when it holds "pal" (a DOS-style game folder); else the
@@ -76,7 +59,7 @@ std::string find_data_dir(const Options& opt) {
   if (!opt.data_dir.empty()) return opt.data_dir;
   const char* env = std::getenv("FIGHTFRONT_DATA");
   if (env != nullptr && env[0] != '\0') {
-    if (!is_directory(env)) {
+    if (!platform::is_directory(env)) {
       std::fprintf(stderr, "fightfront: FIGHTFRONT_DATA=%s: %s\n", env, std::strerror(errno));
       std::exit(4);
     }
@@ -86,13 +69,9 @@ std::string find_data_dir(const Options& opt) {
 
   std::vector<std::string> tried = {"the current directory, " + common::full_path(".")};
   std::vector<std::filesystem::path> places;
-  const char* xdg = std::getenv("XDG_DATA_HOME");
-  const char* home = std::getenv("HOME");
-  if (xdg != nullptr && xdg[0] == '/')
-    places.push_back(std::filesystem::path(xdg) / "fightfront");
-  else if (home != nullptr && home[0] != '\0')
-    places.push_back(std::filesystem::path(home) / ".local/share/fightfront");
-  const std::filesystem::path bin = program_dir();
+  if (const std::string user = platform::data_home(); !user.empty())
+    places.push_back(std::filesystem::path(user) / "fightfront");
+  const std::filesystem::path bin = platform::program_folder();
   if (!bin.empty()) {
     places.push_back((bin / "../share/fightfront").lexically_normal());
     places.push_back(bin / "data");
@@ -111,16 +90,16 @@ std::string find_data_dir(const Options& opt) {
 // make sure a file can be created there (exit code 5 if not), instead of
 // failing after a whole set-up.
 void check_results_dir() {
-  char name[] = ".fightfront-XXXXXX";
-  const int fd = ::mkstemp(name);
-  if (fd < 0) {
+  std::string name;
+  std::FILE* f = common::create_temporary("", name);
+  if (f == nullptr) {
     const int error = errno;
     std::fprintf(stderr, "fightfront: cannot create files in the current directory %s: %s\n",
                  common::full_path(".").c_str(), std::strerror(error));
     std::exit(5);
   }
-  ::close(fd);
-  ::unlink(name);
+  std::fclose(f);
+  platform::remove_file(name);
 }
 
 }  // namespace
@@ -129,7 +108,7 @@ void start_machine(const Options& opt) {
   // Before anything that may take long or write: a signal from here on ends
   // the run as a quit does.
   host::install_signal_handlers();
-  if (!opt.data_dir.empty() && !is_directory(opt.data_dir)) {
+  if (!opt.data_dir.empty() && !platform::is_directory(opt.data_dir)) {
     std::fprintf(stderr, "fightfront: --data %s: %s\n", opt.data_dir.c_str(), std::strerror(errno));
     std::exit(64);
   }

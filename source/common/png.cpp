@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "files.h"
 #include "libpng_api.h"
 #include "replace_file.h"
 
@@ -209,7 +210,7 @@ bool png_write_indexed(const std::string& path, int w, int h, const uint8_t* pix
 bool png_read_indexed(const std::string& path, IndexedImage& image, std::string& error) {
   image = IndexedImage{};
   error.clear();
-  std::FILE* f = open_regular_file(path.c_str());
+  std::FILE* f = platform::open_regular_file(path.c_str());
   if (f == nullptr) {
     error = path + ": cannot open: " + error_text(errno);
     return false;

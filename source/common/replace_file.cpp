@@ -1,17 +1,13 @@
 #include "replace_file.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <atomic>
 #include <cerrno>
-#include <chrono>
-#include <climits>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <utility>
+
+#include "random.h"
 
 namespace common {
 
@@ -21,51 +17,17 @@ constexpr char kTempTag[] = ".fightfront-";
 constexpr char kTempEnd[] = ".tmp";
 constexpr int kRandomChars = 6;
 constexpr int kAttempts = 100;
-// A file name is at most NAME_MAX bytes: the target's name is shortened in
-// its temporary name to leave room for the tag.
+// A file name is at most platform::kMaxNameBytes: the target's name is
+// shortened in its temporary name to leave room for the tag.
 constexpr size_t kTagBytes = sizeof kTempTag - 1 + kRandomChars + sizeof kTempEnd - 1;
 
-// The temporary files of writes under way, for a signal handler to remove:
-// plain storage, each slot published by its flag once its name is written.
-constexpr int kSlots = 8;
-struct Slot {
-  char path[PATH_MAX];
-  std::atomic<bool> live;
-};
-Slot slots_[kSlots];
-
-int take_slot(const std::string& path) {
-  if (path.size() >= PATH_MAX) return -1;
-  for (int i = 0; i < kSlots; ++i) {
-    if (slots_[i].live.load()) continue;
-    std::memcpy(slots_[i].path, path.c_str(), path.size() + 1);
-    slots_[i].live.store(true);
-    return i;
-  }
-  return -1;  // more writes at once than slots: this one is not removed by a signal
-}
-
-void free_slot(int& slot) {
-  if (slot >= 0) slots_[slot].live.store(false);
-  slot = -1;
-}
-
-// Six characters no other user can guess: from the kernel's random source,
-// else from the clock and a counter (a guess then still only makes the
-// exclusive create fail, and the next name is tried).
+// Six characters no other user can guess (from the system's random source;
+// should that fail, a guess still only makes the exclusive create fail, and
+// the next name is tried).
 void random_chars(char* out) {
   static constexpr char kAlphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
   uint8_t bytes[kRandomChars];
-  if (::getentropy(bytes, sizeof bytes) != 0) {
-    static uint64_t counter = 0;
-    uint64_t v = static_cast<uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count()) ^
-                 (static_cast<uint64_t>(getpid()) << 32) ^ (++counter * 0x9E3779B97F4A7C15ull);
-    for (uint8_t& b : bytes) {
-      b = static_cast<uint8_t>(v);
-      v = v * 6364136223846793005ull + 1442695040888963407ull;
-      v ^= v >> 29;
-    }
-  }
+  platform::random_bytes(bytes, sizeof bytes);
   for (int i = 0; i < kRandomChars; ++i) out[i] = kAlphabet[bytes[i] % (sizeof kAlphabet - 1)];
 }
 
@@ -74,6 +36,17 @@ void random_chars(char* out) {
 const char* error_text(int err) {
   if (err == kNotRegularFile) return "not a regular file (a directory, device, pipe or socket)";
   return std::strerror(err);
+}
+
+std::FILE* create_temporary(const std::string& prefix, std::string& name) {
+  name = prefix + kTempTag + std::string(kRandomChars, 'X') + kTempEnd;
+  const size_t random_at = prefix.size() + sizeof kTempTag - 1;
+  for (int attempt = 0; attempt < kAttempts; ++attempt) {
+    random_chars(name.data() + random_at);
+    if (std::FILE* f = platform::create_exclusive(name, 0666)) return f;
+    if (errno != EEXIST) return nullptr;
+  }
+  return nullptr;  // EEXIST every time
 }
 
 bool OnePieceFile::open(const std::string& path) {
@@ -86,13 +59,13 @@ bool OnePieceFile::open(const std::string& path) {
     return false;
   }
 
-  struct stat st {};
+  platform::FileStatus st;
   keep_mode_ = false;
-  if (::lstat(path.c_str(), &st) == 0) {
-    if (S_ISREG(st.st_mode)) {
+  if (platform::link_status(path, st)) {
+    if (st.type == platform::FileType::Regular) {
       keep_mode_ = true;
-      mode_ = st.st_mode & 0777u;
-    } else if (!S_ISLNK(st.st_mode)) {
+      mode_ = st.mode;
+    } else if (st.type != platform::FileType::Link) {
       errno = kNotRegularFile;
       return false;
     }
@@ -100,27 +73,12 @@ bool OnePieceFile::open(const std::string& path) {
     return false;
   }
 
-  if (base.size() > NAME_MAX - kTagBytes) base.resize(NAME_MAX - kTagBytes);
-  std::string temp = dir + base + kTempTag + std::string(kRandomChars, 'X') + kTempEnd;
-  const size_t random_at = dir.size() + base.size() + sizeof kTempTag - 1;
-  int fd = -1;
-  for (int attempt = 0; attempt < kAttempts && fd < 0; ++attempt) {
-    random_chars(temp.data() + random_at);
-    do fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
-    while (fd < 0 && errno == EINTR);
-    if (fd < 0 && errno != EEXIST) return false;
-  }
-  if (fd < 0) return false;  // EEXIST every time
-  slot_ = take_slot(temp);
-  stream_ = ::fdopen(fd, "wb");
-  if (stream_ == nullptr) {
-    const int saved = errno;
-    ::close(fd);
-    ::unlink(temp.c_str());
-    free_slot(slot_);
-    errno = saved;
-    return false;
-  }
+  if (base.size() > platform::kMaxNameBytes - kTagBytes) base.resize(platform::kMaxNameBytes - kTagBytes);
+  std::string temp;
+  std::FILE* f = create_temporary(dir + base, temp);
+  if (f == nullptr) return false;
+  slot_ = platform::track_temporary(temp);
+  stream_ = f;
   target_ = path;
   temp_ = std::move(temp);
   return true;
@@ -140,7 +98,7 @@ bool OnePieceFile::commit() {
     ok = false;
     saved = EIO;
   }
-  if (ok && keep_mode_ && ::fchmod(::fileno(stream_), mode_) != 0) {
+  if (ok && keep_mode_ && !platform::set_mode(stream_, mode_)) {
     ok = false;
     saved = errno;
   }
@@ -149,12 +107,12 @@ bool OnePieceFile::commit() {
     saved = errno;
   }
   stream_ = nullptr;
-  if (ok && std::rename(temp_.c_str(), target_.c_str()) != 0) {
+  if (ok && !platform::rename_over(temp_, target_)) {
     ok = false;
     saved = errno;
   }
-  if (!ok) ::unlink(temp_.c_str());
-  free_slot(slot_);
+  if (!ok) platform::remove_file(temp_);
+  platform::untrack_temporary(slot_);
   temp_.clear();
   if (!ok) errno = saved;
   return ok;
@@ -165,8 +123,8 @@ void OnePieceFile::abandon() {
   const int saved = errno;
   std::fclose(stream_);
   stream_ = nullptr;
-  ::unlink(temp_.c_str());
-  free_slot(slot_);
+  platform::remove_file(temp_);
+  platform::untrack_temporary(slot_);
   temp_.clear();
   errno = saved;
 }
@@ -181,45 +139,6 @@ bool replace_file(const std::string& path, const void* data, size_t size) {
     return false;
   }
   return file.commit();
-}
-
-std::FILE* open_regular_file(const char* path) {
-  int fd;
-  do fd = ::open(path, O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
-  while (fd < 0 && errno == EINTR);
-  if (fd < 0) return nullptr;
-  struct stat st {};
-  const bool stated = ::fstat(fd, &st) == 0;
-  if (!stated || !S_ISREG(st.st_mode)) {
-    const int saved = stated ? kNotRegularFile : errno;
-    ::close(fd);
-    errno = saved;
-    return nullptr;
-  }
-  // Reads of a regular file do not block anyway; the flag goes for clarity.
-  ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
-  std::FILE* f = ::fdopen(fd, "rb");
-  if (f == nullptr) {
-    const int saved = errno;
-    ::close(fd);
-    errno = saved;
-  }
-  return f;
-}
-
-void remove_temporary_files() noexcept {
-  for (Slot& slot : slots_) {
-    if (slot.live.load()) ::unlink(slot.path);
-  }
-}
-
-void open_standard_streams() {
-  for (int fd = 0; fd <= 2; ++fd) {
-    if (::fcntl(fd, F_GETFD) >= 0 || errno != EBADF) continue;
-    // The lowest free descriptor is the closed one.
-    const int opened = ::open("/dev/null", fd == 0 ? O_RDONLY : O_WRONLY);
-    if (opened >= 0 && opened != fd) ::close(opened);
-  }
 }
 
 }  // namespace common

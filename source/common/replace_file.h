@@ -12,18 +12,22 @@
 // mode 0666 less the umask; a replaced one keeps its permission bits. A
 // target that is a symbolic link is replaced as a link (the file it points
 // at is left alone); a target that exists and is no regular file (a
-// directory, device, pipe or socket) is not replaced.
+// directory, device, pipe or socket) is not replaced. A signal that ends the
+// run at once removes the temporary files of writes under way
+// (platform::remove_temporary_files).
 #pragma once
 
 #include <cstddef>
 #include <cstdio>
 #include <string>
 
+#include "files.h"
+
 namespace common {
 
-// errno after a file was refused because it exists and is no regular file.
-// No system error has this value; error_text() gives its meaning.
-inline constexpr int kNotRegularFile = 1 << 20;
+// errno after a file was refused because it exists and is no regular file
+// (the platform's value); error_text() gives its meaning.
+inline constexpr int kNotRegularFile = platform::kNotRegularFile;
 
 // strerror(err), or the meaning of kNotRegularFile.
 const char* error_text(int err);
@@ -54,26 +58,17 @@ class OnePieceFile {
   std::string temp_;
   bool keep_mode_ = false;
   unsigned mode_ = 0;  // permission bits of the replaced file
-  int slot_ = -1;      // in the list of temporary files a signal removes
+  int slot_ = -1;      // in the platform's list of temporary files a signal removes
 };
+
+// Creates a new file named `prefix` + ".fightfront-XXXXXX.tmp" (six random
+// letters and digits; `prefix` may end in a folder) for writing, as a write
+// in one piece creates its temporary file, and puts its name in `name`.
+// nullptr with errno set when none can be made.
+std::FILE* create_temporary(const std::string& prefix, std::string& name);
 
 // Replaces `path` with `size` bytes in one piece. On failure the old file is
 // as it was, no temporary file is left, and errno says why.
 bool replace_file(const std::string& path, const void* data, size_t size);
-
-// Opens `path` for reading ("rb") when it is a regular file or a link to
-// one. Opened without blocking and checked before anything is read, so a
-// pipe, a device or a directory never holds the caller up: nullptr with
-// errno kNotRegularFile for those, errno from the system otherwise.
-std::FILE* open_regular_file(const char* path);
-
-// Removes the temporary files of the writes under way. Safe to call from a
-// signal handler: for a run that a signal ends before its writes finish.
-void remove_temporary_files() noexcept;
-
-// Opens /dev/null on standard input, output or error where they are closed,
-// so that no file the program opens is given descriptor 0, 1 or 2 (console
-// text would land in it). Call first thing in main.
-void open_standard_streams();
 
 }  // namespace common

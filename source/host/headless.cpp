@@ -1,7 +1,8 @@
 // Headless: no display, no host keyboard. Waiting is a plain sleep, cut
 // short by a signal.
-#include <time.h>
+#include <chrono>
 
+#include "clock.h"
 #include "host_internal.h"
 
 namespace host::internal {
@@ -11,8 +12,7 @@ void headless_service(uint32_t wait_ms) {
   return;  // the program yields instead (machine/clock.cpp)
 #endif
   if (wait_ms == 0 || signal_pending()) return;
-  timespec ts{static_cast<time_t>(wait_ms / 1000), static_cast<long>(wait_ms % 1000) * 1000000L};
-  nanosleep(&ts, nullptr);  // EINTR on a signal: return early
+  platform::sleep_for(std::chrono::milliseconds(wait_ms));  // cut short by a signal
 }
 
 }  // namespace host::internal

@@ -14,10 +14,6 @@
 // here, at each pump and at the end of each wait, so a pad's press reaches
 // the keyboard at the same tick boundary as a key pressed at that moment.
 #include <SDL.h>
-#include <SDL_syswm.h>
-#include <dlfcn.h>
-#include <fcntl.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -29,11 +25,14 @@
 #include <utility>
 #include <vector>
 
+#include "clock.h"
 #include "controls_internal.h"
+#include "files.h"
 #include "full_path.h"
 #include "host_internal.h"
 #include "machine.h"
 #include "png.h"
+#include "window_x11.h"
 
 namespace host::internal {
 
@@ -175,64 +174,6 @@ double pixel_ratio() {
   return w > 0 && pw > 0 ? static_cast<double>(pw) / w : 1.0;
 }
 
-// Is a window manager looking after the window? Without one (X alone, as in
-// a kiosk or a cabinet) nothing acts on a request for full screen, while
-// SDL would hand over a surface of the display's size for the window of
-// the old size, cropping the picture.
-bool window_manager_present() {
-  SDL_SysWMinfo info;
-  SDL_VERSION(&info.version);
-  if (SDL_GetWindowWMInfo(window_, &info) != SDL_TRUE || info.subsystem != SDL_SYSWM_X11) return true;
-  static void* x11 = dlopen("libX11.so.6", RTLD_NOW);
-  if (x11 == nullptr) return true;
-  using InternAtom = Atom (*)(Display*, const char*, Bool);
-  using RootWindow = Window (*)(Display*);
-  using GetProperty = int (*)(Display*, Window, Atom, long, long, Bool, Atom, Atom*, int*, unsigned long*,
-                              unsigned long*, unsigned char**);
-  using Free = int (*)(void*);
-  auto intern = reinterpret_cast<InternAtom>(dlsym(x11, "XInternAtom"));
-  auto root = reinterpret_cast<RootWindow>(dlsym(x11, "XDefaultRootWindow"));
-  auto get = reinterpret_cast<GetProperty>(dlsym(x11, "XGetWindowProperty"));
-  auto release = reinterpret_cast<Free>(dlsym(x11, "XFree"));
-  if (intern == nullptr || root == nullptr || get == nullptr || release == nullptr) return true;
-  Display* d = info.info.x11.display;
-  // An EWMH window manager names its check window on the root window.
-  Atom type = 0;
-  int format = 0;
-  unsigned long items = 0, after = 0;
-  unsigned char* data = nullptr;
-  const Atom check = intern(d, "_NET_SUPPORTING_WM_CHECK", False);
-  const bool found = get(d, root(d), check, 0, 1, False, XA_WINDOW, &type, &format, &items, &after, &data) == Success &&
-                     type == XA_WINDOW && items == 1;
-  if (data != nullptr) release(data);
-  return found;
-}
-
-// SDL wakes its own wait for events with a message to the window, sent on
-// a second connection to the X server; when the window goes right after
-// (closed by the window manager), that message can reach the server after
-// the window is gone, and X's default handler for the error ends the
-// program with exit code 1. Such a message is harmless: the handler set
-// here (before SDL's, which passes errors on to it) lets it pass, and any
-// other error goes on to the handler found.
-int (*x_error_before_)(Display*, XErrorEvent*) = nullptr;
-
-extern "C" int x_error(Display* display, XErrorEvent* e) {
-  constexpr unsigned char kSendEvent = 25;  // X_SendEvent
-  if (e->request_code == kSendEvent && e->error_code == BadWindow) return 0;
-  return x_error_before_ != nullptr ? x_error_before_(display, e) : 0;
-}
-
-void tolerate_late_wakeups() {
-  static bool done = false;
-  if (done) return;
-  done = true;
-  void* x11 = dlopen("libX11.so.6", RTLD_NOW);
-  if (x11 == nullptr) return;
-  using SetHandler = int (*(*)(int (*)(Display*, XErrorEvent*)))(Display*, XErrorEvent*);
-  if (auto set = reinterpret_cast<SetHandler>(dlsym(x11, "XSetErrorHandler"))) x_error_before_ = set(x_error);
-}
-
 void show_cursor(bool show) {
   if (show != cursor_hidden_) return;
   SDL_ShowCursor(show ? SDL_ENABLE : SDL_DISABLE);
@@ -241,7 +182,7 @@ void show_cursor(bool show) {
 
 void set_fullscreen(bool want) {
   if (want == fullscreen_) return;
-  if (own_fullscreen_ || (want && !window_manager_present())) {
+  if (own_fullscreen_ || (want && !x11_window_manager_present(window_))) {
     if (want) {
       SDL_GetWindowPosition(window_, &windowed_.x, &windowed_.y);
       SDL_GetWindowSize(window_, &windowed_.w, &windowed_.h);
@@ -539,6 +480,35 @@ uint64_t pads_due_within(uint64_t now, uint64_t limit) {
   return due <= now ? 0 : std::min(limit, due - now);
 }
 
+bool absolute(const char* variable) {
+  const char* value = std::getenv(variable);
+  return value != nullptr && value[0] == '/';
+}
+
+// libwayland finds its display only through WAYLAND_SOCKET, an absolute
+// WAYLAND_DISPLAY or the runtime folder (XDG_RUNTIME_DIR); without them it
+// fails with a line of its own on standard error, which would come before
+// the program's one line on running headless.
+bool wayland_reachable() {
+  const char* socket = std::getenv("WAYLAND_SOCKET");
+  return (socket != nullptr && *socket != '\0') || absolute("WAYLAND_DISPLAY") || absolute("XDG_RUNTIME_DIR");
+}
+
+// SDL's video drivers in its own order, those that show nothing left out
+// (and Wayland where it cannot be reached).
+std::string shown_video_drivers() {
+  std::string drivers;
+  for (int i = 0; i < SDL_GetNumVideoDrivers(); ++i) {
+    const char* name = SDL_GetVideoDriver(i);
+    if (name == nullptr || std::strcmp(name, "offscreen") == 0 || std::strcmp(name, "dummy") == 0 ||
+        std::strcmp(name, "evdev") == 0 ||  // the dummy driver with the console's keyboard
+        (std::strcmp(name, "wayland") == 0 && !wayland_reachable()))
+      continue;
+    drivers += (drivers.empty() ? "" : ",") + std::string(name);
+  }
+  return drivers;
+}
+
 }  // namespace
 
 int window_scale(int wanted, int usable_w, int usable_h, bool& too_large) {
@@ -558,18 +528,16 @@ int window_scale(int wanted, int usable_w, int usable_h, bool& too_large) {
 }
 
 std::string reserve_screenshot_name(int64_t calendar_seconds) {
-  const std::time_t t = static_cast<std::time_t>(calendar_seconds);
   std::tm local{};
-  if (localtime_r(&t, &local) == nullptr) return {};
+  if (!platform::local_time(calendar_seconds, local)) return {};
   char stamp[32];
   std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", &local);
   for (int n = 0; n < 1000; ++n) {
     std::string name = std::string("screenshot-") + stamp;
     if (n > 0) name += "-" + std::to_string(n);
     name += ".png";
-    const int fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
-    if (fd >= 0) {
-      ::close(fd);
+    if (std::FILE* f = platform::create_exclusive(name, 0644)) {
+      std::fclose(f);
       return name;
     }
     if (errno != EEXIST) return {};
@@ -585,23 +553,19 @@ bool window_open(const HostConfig& config, std::string& why) {
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");  // the host has its own
   SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
   SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
-  // Only a desktop the user sits at counts as a display. Left to itself,
-  // SDL would fall back to its invisible "offscreen" driver (a window no
-  // one sees or types into) or take over the console through KMS/DRM; a
-  // user who wants those names them in SDL_VIDEODRIVER.
+  // SDL's own choice of video driver among those that show a window (not
+  // its invisible "offscreen" and "dummy" ones, which it falls back to when
+  // there is no display), unless the user names one in SDL_VIDEODRIVER.
   const char* chosen = std::getenv("SDL_VIDEODRIVER");
   if (chosen == nullptr || *chosen == '\0') {
-    std::string drivers;
-    if (const char* d = std::getenv("DISPLAY"); d != nullptr && *d != '\0') drivers = "x11";
-    if (const char* w = std::getenv("WAYLAND_DISPLAY"); w != nullptr && *w != '\0')
-      drivers += drivers.empty() ? "wayland" : ",wayland";
+    const std::string drivers = shown_video_drivers();
     if (drivers.empty()) {
-      why = "neither DISPLAY nor WAYLAND_DISPLAY is set";
+      why = "SDL has no video driver that shows a window";
       return false;
     }
     SDL_SetHint(SDL_HINT_VIDEODRIVER, drivers.c_str());
   }
-  if (const char* d = std::getenv("DISPLAY"); d != nullptr && *d != '\0') tolerate_late_wakeups();
+  x11_tolerate_late_wakeups();
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
     why = SDL_GetError();
     if (const char* d = std::getenv("DISPLAY"); d != nullptr && *d != '\0') why += std::string(", DISPLAY=") + d;

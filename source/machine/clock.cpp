@@ -8,6 +8,7 @@
 #include <emscripten.h>
 #endif
 
+#include "clock.h"
 #include "machine.h"
 #include "machine_internal.h"
 
@@ -15,7 +16,7 @@ namespace emu {
 
 namespace {
 
-using SteadyClock = std::chrono::steady_clock;
+using SteadyClock = platform::Clock;  // the one the platform's sleeps are measured on
 
 bool virtual_ = true;
 int64_t virtual_reads_ = 0;  // reads so far; time = reads / kVirtualReadsPerTick
@@ -57,8 +58,7 @@ void sleep_until_tick(int32_t tick) {
     if (internal::host_attached()) {
       internal::host_service(ms);
     } else {
-      std::timespec ts{static_cast<time_t>(left / 1000000), static_cast<long>(left % 1000000) * 1000};
-      nanosleep(&ts, nullptr);
+      platform::sleep_until(start_ + std::chrono::microseconds(tick_start_us(tick)));
     }
 #endif
     internal::check_quit();

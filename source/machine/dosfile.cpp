@@ -4,14 +4,13 @@
 // files written (the results) stay where the caller put them. Only regular
 // files are read: a pipe, device or directory in a data file's place is
 // refused before it can hold the run up.
-#include <dirent.h>
-#include <strings.h>
-#include <sys/stat.h>
-
 #include <cerrno>
 #include <cstdio>
 #include <string>
+#include <vector>
 
+#include "files.h"
+#include "folders.h"
 #include "machine.h"
 #include "replace_file.h"
 
@@ -20,7 +19,7 @@ namespace emu {
 namespace {
 
 std::FILE* open_as(const char* name, const char* mode) {
-  return mode[0] == 'r' ? common::open_regular_file(name) : std::fopen(name, mode);
+  return mode[0] == 'r' ? platform::open_regular_file(name) : std::fopen(name, mode);
 }
 
 std::string data_dir_;  // empty: the current directory
@@ -31,6 +30,16 @@ std::string in_dir(const std::string& dir, const std::string& name) {
   return dir.back() == '/' ? dir + name : dir + "/" + name;
 }
 
+// The names are the same but for the case of the letters A..Z, as DOS
+// compared them.
+bool same_ignoring_case(const std::string& a, const std::string& b) {
+  if (a.size() != b.size()) return false;
+  const auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
+  for (size_t i = 0; i < a.size(); ++i)
+    if (lower(a[i]) != lower(b[i])) return false;
+  return true;
+}
+
 // The last component of `path` looked up in its directory ignoring case; of
 // several names that differ only in case, the same one every time. Empty
 // when there is none.
@@ -39,13 +48,12 @@ std::string match_case(const std::string& path) {
   const std::string dir = slash == std::string::npos ? "." : path.substr(0, slash + 1);
   const std::string base = slash == std::string::npos ? path : path.substr(slash + 1);
   if (base.empty()) return {};
-  DIR* d = opendir(dir.c_str());
-  if (d == nullptr) return {};
+  std::vector<std::string> names;
+  if (!platform::list_folder(dir, names)) return {};
   std::string found;
-  while (dirent* e = readdir(d)) {
-    if (strcasecmp(e->d_name, base.c_str()) == 0 && (found.empty() || found > e->d_name)) found = e->d_name;
+  for (const std::string& name : names) {
+    if (same_ignoring_case(name, base) && (found.empty() || found > name)) found = name;
   }
-  closedir(d);
   if (found.empty()) return {};
   return slash == std::string::npos ? found : dir + found;
 }
@@ -54,11 +62,7 @@ std::string match_case(const std::string& path) {
 
 const char* file_error(int err) { return common::error_text(err); }
 
-uint64_t file_bytes(std::FILE* f) {
-  struct stat st {};
-  if (f == nullptr || ::fstat(::fileno(f), &st) != 0 || st.st_size < 0) return 0;
-  return static_cast<uint64_t>(st.st_size);
-}
+uint64_t file_bytes(std::FILE* f) { return platform::file_size(f); }
 
 void set_data_dir(const std::string& dir) { data_dir_ = dir; }
 const std::string& data_dir() { return data_dir_; }
@@ -66,8 +70,7 @@ const std::string& data_dir() { return data_dir_; }
 std::string dos_find(const std::string& dir, const char* name) {
   if (name == nullptr) return {};
   const std::string path = in_dir(dir, name);
-  struct stat st {};
-  if (::stat(path.c_str(), &st) == 0) return path;
+  if (platform::exists(path)) return path;
   return match_case(path);
 }
 

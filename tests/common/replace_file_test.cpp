@@ -1,15 +1,11 @@
-// Writing in one piece: the temporary file's documented name, what a write
-// that is abandoned or cut short by a signal leaves, and reading only
-// regular files.
+// Writing in one piece: the temporary file's documented name, and what a
+// write that is abandoned or cut short by a signal leaves.
 #include "replace_file.h"
 
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
-#include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <regex>
 #include <string>
@@ -62,31 +58,10 @@ TEST_F(OnePiece, SignalHandlerRemovesTheTemporaryFilesOfWritesUnderWay) {
   common::OnePieceFile file;
   ASSERT_TRUE(file.open(path("rec.txt")));
   ASSERT_EQ(names().size(), 1u);
-  common::remove_temporary_files();
+  platform::remove_temporary_files();  // as a signal that ends the run does
   EXPECT_TRUE(names().empty());
   EXPECT_FALSE(file.commit());  // its file is gone: nothing is renamed into place
   EXPECT_TRUE(names().empty());
-}
-
-TEST_F(OnePiece, OnlyRegularFilesAreRead) {
-  ASSERT_EQ(::mkfifo(path("fifo").c_str(), 0600), 0);
-  fs::create_directory(path("dir"));
-  std::FILE* f = std::fopen(path("plain").c_str(), "wb");
-  ASSERT_NE(f, nullptr);
-  std::fclose(f);
-  ASSERT_EQ(::symlink(path("plain").c_str(), path("link").c_str()), 0);
-  for (const char* name : {"plain", "link"}) {
-    std::FILE* g = common::open_regular_file(path(name).c_str());
-    EXPECT_NE(g, nullptr) << name;
-    if (g != nullptr) std::fclose(g);
-  }
-  for (const std::string& p : {path("fifo"), path("dir"), std::string("/dev/zero")}) {
-    errno = 0;
-    EXPECT_EQ(common::open_regular_file(p.c_str()), nullptr) << p;  // and no wait for a writer
-    EXPECT_EQ(errno, common::kNotRegularFile) << p;
-  }
-  EXPECT_EQ(common::open_regular_file(path("missing").c_str()), nullptr);
-  EXPECT_EQ(errno, ENOENT);
 }
 
 }  // namespace

@@ -64,7 +64,7 @@ case $what in
     }
     deb=$(ls "$work"/fightfront_*.deb)
     depends=$(dpkg-deb -f "$deb" Depends)
-    for lib in libsdl2 libpng; do
+    for lib in libsdl2 libpng libx11; do
       case $depends in
         *"$lib"*) ;;
         *)

@@ -16,4 +16,5 @@ TEST(Footprint, LoaderOpensSdlAndPngAtStart) {
   EXPECT_EQ(r.exit_code, 0);
   EXPECT_NE(r.err.find("libpng"), std::string::npos);
   EXPECT_NE(r.err.find("libSDL2"), std::string::npos);
+  EXPECT_NE(r.err.find("libX11"), std::string::npos);  // the window's own calls to X, linked as SDL2 is
 }

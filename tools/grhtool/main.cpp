@@ -24,6 +24,7 @@
 #include "grhfile.h"
 #include "png.h"
 #include "replace_file.h"
+#include "streams.h"
 
 namespace {
 
@@ -384,7 +385,7 @@ const Command kCommands[] = {
 }  // namespace
 
 int main(int argc, char** argv) {
-  common::open_standard_streams();
+  platform::open_standard_streams();
   if (argc < 2 || std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0 ||
       std::strcmp(argv[1], "help") == 0) {
     std::fputs(kTopHelp, argc < 2 ? stderr : stdout);

@@ -10,19 +10,20 @@
 // missing or malformed; 5 the output could not be written; 64 bad command
 // line.
 
-#include <unistd.h>
-
 #include <cerrno>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <string>
+#include <system_error>
 #include <vector>
 
 #include "frontend.h"
 #include "handoff_record.h"
 #include "replace_file.h"
+#include "streams.h"
 
 namespace {
 
@@ -275,7 +276,7 @@ void print_text(const HandOffRecord& r, const ContestBoard* board) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  common::open_standard_streams();
+  platform::open_standard_streams();
   Args args;
   const int rc = parse_args(argc, argv, args);
   if (rc >= 0) return rc;
@@ -312,8 +313,9 @@ int main(int argc, char** argv) {
     // The program's own roster reader, with the program's rules and
     // messages: it reads "data.dat" in the current directory, whatever
     // its letter case, and ends with exit code 4 when it is not a roster.
-    if (chdir(args.data_dir.c_str()) != 0)
-      fail(4, args.data_dir, std::string("cannot open the data directory: ") + std::strerror(errno));
+    std::error_code ec;
+    std::filesystem::current_path(args.data_dir, ec);
+    if (ec) fail(4, args.data_dir, "cannot open the data directory: " + ec.message());
     LoadData();
     have_names = true;
   }
