@@ -12,7 +12,7 @@ set -eu
 data=$1
 out=$2
 here=$(dirname "$0")
-mkdir -p "$out/load" "$out/roster" "$out/palfont" "$out/png" "$out/script" "$out/wave"
+mkdir -p "$out/load" "$out/roster" "$out/palfont" "$out/png" "$out/script" "$out/settings" "$out/wave"
 for f in "$data"/*.GRH "$data"/*.grh "$data"/newfonts; do cp "$f" "$out/load/"; done
 cp "$data/data.dat" "$out/roster/"
 # palfont: the palette's length (768, little-endian), the palette, the font.
@@ -20,6 +20,10 @@ cp "$data/data.dat" "$out/roster/"
 { printf '\364\001'; head -c 500 "$data/pal"; cat "$data/newfonts"; } >"$out/palfont/short-pal"
 cp "$data"/b*.wav "$out/wave/"
 cp "$here"/script/corpus/* "$out/script/"
+# settings: the file --print-config writes, and the corpus's own examples.
+fightfront=${FIGHTFRONT:-$(dirname "$data")/fightfront}
+[ -x "$fightfront" ] && XDG_CONFIG_HOME=/nonexistent "$fightfront" --print-config >"$out/settings/print-config.conf"
+cp "$here"/settings/corpus/* "$out/settings/"
 # Indexed PNGs as grhtool writes them: a small picture with its texts, the
 # palette swatches, a screen.
 grhtool=${GRHTOOL:-$(dirname "$data")/grhtool}

@@ -24,13 +24,13 @@
 
 #include "files.h"
 #include "folders.h"
+#include "replace_file.h"
+#include "settings_limits.h"
 
 namespace app {
 
 namespace {
 
-// Larger files are no settings file.
-constexpr size_t kMaxFileBytes = 1 << 20;
 constexpr int kMaxScale = 16;
 
 Settings settings_;
@@ -324,10 +324,11 @@ std::string settings_path(const Options& opt) {
 }
 
 bool parse_settings(const std::string& text, const std::string& file_name, Settings& settings, std::string& error) {
-  error.clear();
+  std::string_view checked;
+  if (!settings_within_limits(text, file_name, checked, error)) return false;
   toml::table root;
   try {
-    root = toml::parse(text, file_name);
+    root = toml::parse(checked, file_name);
   } catch (const toml::parse_error& e) {
     error = file_name + ":" + std::to_string(e.source().begin.line) + ": " + std::string(e.description());
     return false;
@@ -412,23 +413,28 @@ int apply_settings(Options& opt) {
   settings_ = Settings{};
   const std::string path = settings_path(opt);
   if (!path.empty()) {
-    std::FILE* f = std::fopen(path.c_str(), "rb");
+    // Only a regular file, opened without blocking: a pipe at the path
+    // never holds the start up.
+    std::FILE* f = platform::open_regular_file(path.c_str());
+    const int err = errno;
     // The user's own file may be missing, or out of sight; one named with
     // --config must be there.
-    if (f == nullptr && (!opt.config.empty() || platform::exists(path))) {
-      std::fprintf(stderr, "fightfront: %s: cannot read the settings file: %s\n", path.c_str(), std::strerror(errno));
+    if (f == nullptr && (!opt.config.empty() || err == platform::kNotRegularFile || platform::exists(path))) {
+      std::fprintf(stderr, "fightfront: %s: cannot read the settings file: %s
+", path.c_str(),
+                   common::error_text(err));
       return 64;
     }
     if (f != nullptr) {
       std::string text;
       char buffer[4096];
       size_t n;
-      while ((n = std::fread(buffer, 1, sizeof buffer, f)) > 0 && text.size() <= kMaxFileBytes) text.append(buffer, n);
+      while ((n = std::fread(buffer, 1, sizeof buffer, f)) > 0 && text.size() <= kMaxSettingsBytes)
+        text.append(buffer, n);
       const bool failed = std::ferror(f) != 0;
       std::fclose(f);
-      if (failed || text.size() > kMaxFileBytes) {
-        std::fprintf(stderr, "fightfront: %s: %s\n", path.c_str(),
-                     failed ? "cannot read the settings file" : "too large for a settings file (over 1 MiB)");
+      if (failed) {
+        std::fprintf(stderr, "fightfront: %s: cannot read the settings file\n", path.c_str());
         return 64;
       }
       std::string error;
