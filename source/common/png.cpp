@@ -21,7 +21,6 @@ namespace {
 // Largest picture read: far beyond any screen, small enough that the pixel
 // buffer of a hostile file stays reasonable.
 constexpr uint32_t kMaxReadSide = 16384;
-constexpr uint64_t kMaxReadPixels = 64ull * 1024 * 1024;
 // Largest chunk other than the picture data, and largest text after
 // decompression: texts and colour profiles of real pictures are far smaller,
 // and a file claiming more is refused before anything that size is allocated.
@@ -96,7 +95,7 @@ struct ReadResult {
 // texts of both sides of the picture data. Plain data only inside; the
 // vectors are owned by the caller.
 void read_png_file(std::FILE* f, ReadResult& r, std::vector<uint8_t>& pixels, std::vector<png_bytep>& rows,
-                   std::vector<PngText>& texts) {
+                   std::vector<PngText>& texts, uint64_t max_pixels, const char* too_large_for) {
   png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, &r.sink, on_error, on_warning);
   if (png == nullptr) {
     std::snprintf(r.sink.message, sizeof r.sink.message, "out of memory");
@@ -114,7 +113,9 @@ void read_png_file(std::FILE* f, ReadResult& r, std::vector<uint8_t>& pixels, st
   }
   png_init_io(png, f);
   png_set_sig_bytes(png, 8);
-  png_set_user_limits(png, kMaxReadSide, kMaxReadSide);
+  // The sides are checked below, with a message that gives them; libpng's
+  // own limit only says "Invalid IHDR data".
+  png_set_user_limits(png, PNG_UINT_31_MAX, PNG_UINT_31_MAX);
   png_set_chunk_malloc_max(png, kMaxChunkBytes);
   png_set_chunk_cache_max(png, kMaxStoredChunks);
   png_set_keep_unknown_chunks(png, PNG_HANDLE_CHUNK_NEVER, nullptr, -1);
@@ -136,8 +137,9 @@ void read_png_file(std::FILE* f, ReadResult& r, std::vector<uint8_t>& pixels, st
     png_destroy_read_struct(&png, &info, nullptr);
     return;
   }
-  if (static_cast<uint64_t>(r.width) * r.height > kMaxReadPixels) {
-    std::snprintf(r.sink.message, sizeof r.sink.message, "picture too large (%u x %u)", r.width, r.height);
+  if (r.width > kMaxReadSide || r.height > kMaxReadSide || static_cast<uint64_t>(r.width) * r.height > max_pixels) {
+    std::snprintf(r.sink.message, sizeof r.sink.message, "%u x %u is too large for %s", r.width, r.height,
+                  too_large_for);
     png_destroy_read_struct(&png, &info, nullptr);
     return;
   }
@@ -207,7 +209,8 @@ bool png_write_indexed(const std::string& path, int w, int h, const uint8_t* pix
   return file.commit();
 }
 
-bool png_read_indexed(const std::string& path, IndexedImage& image, std::string& error) {
+bool png_read_indexed(const std::string& path, IndexedImage& image, std::string& error, uint64_t max_pixels,
+                      const char* too_large_for) {
   image = IndexedImage{};
   error.clear();
   std::FILE* f = platform::open_regular_file(path.c_str());
@@ -225,7 +228,7 @@ bool png_read_indexed(const std::string& path, IndexedImage& image, std::string&
   std::vector<uint8_t> pixels;
   std::vector<png_bytep> rows;
   std::vector<PngText> texts;
-  read_png_file(f, result, pixels, rows, texts);
+  read_png_file(f, result, pixels, rows, texts, max_pixels, too_large_for);
   std::fclose(f);
   if (!result.ok) {
     error = path + ": " + (result.sink.message[0] != '\0' ? result.sink.message : "cannot read the PNG");

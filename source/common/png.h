@@ -37,7 +37,13 @@ struct IndexedImage {
 // Reads a PNG. Fails (with `error` set) when the file cannot be read or is
 // no regular file, is no PNG, is damaged (a CRC error in any chunk), claims
 // a chunk other than the picture data larger than 1 MiB, or is not a
-// palette-indexed image with 8 or fewer bits per pixel.
-bool png_read_indexed(const std::string& path, IndexedImage& image, std::string& error);
+// palette-indexed image with 8 or fewer bits per pixel. The picture's size
+// is checked from its header before anything is decoded: wider or higher
+// than 16,384 pixels, or more than `max_pixels`, it is refused with both
+// sizes in `error` ("W x H is too large for " + `too_large_for`).
+inline constexpr uint64_t kMaxPngPixels = 64ull * 1024 * 1024;
+bool png_read_indexed(const std::string& path, IndexedImage& image, std::string& error,
+                      uint64_t max_pixels = kMaxPngPixels,
+                      const char* too_large_for = "this reader (at most 16,384 pixels a side and 67,108,864 in all)");
 
 }  // namespace common

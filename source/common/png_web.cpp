@@ -139,7 +139,7 @@ bool png_write_indexed(const std::string& path, int w, int h, const uint8_t* pix
   return replace_file(path, file.data(), file.size());
 }
 
-bool png_read_indexed(const std::string& path, IndexedImage& image, std::string& error) {
+bool png_read_indexed(const std::string& path, IndexedImage& image, std::string& error, uint64_t, const char*) {
   image = IndexedImage{};
   error = path + ": PNG files are read by the native tools only";
   return false;

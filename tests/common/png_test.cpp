@@ -365,4 +365,43 @@ TEST_F(Png, ADamagedTextChunkFailsTheRead) {
   EXPECT_NE(error.find("CRC error"), std::string::npos) << error;
 }
 
+// The size in the header is checked before any pixel is decoded, with both
+// the picture's size and the limit in the message: a header claiming a huge
+// picture over a few bytes of data costs nothing.
+TEST_F(Png, SizesCheckedFromTheHeaderBeforeDecoding) {
+  const uint8_t pixels[4] = {0, 1, 1, 0};
+  const uint8_t palette[6] = {0, 0, 0, 255, 255, 255};
+  ASSERT_TRUE(common::png_write_indexed(path("plain.png"), 2, 2, pixels, palette, 2));
+  const std::string plain = read_bytes(path("plain.png"));
+  const auto be32 = [](uint32_t v) {
+    return std::string{static_cast<char>(v >> 24), static_cast<char>(v >> 16), static_cast<char>(v >> 8),
+                       static_cast<char>(v)};
+  };
+  struct Case {
+    uint32_t w, h;
+    uint64_t max_pixels;
+    const char* says;
+  };
+  const Case cases[] = {
+      {16385, 1, common::kMaxPngPixels, "16385 x 1 is too large for this reader (at most 16,384 pixels a side"},
+      {1, 40000, common::kMaxPngPixels, "1 x 40000 is too large for this reader"},
+      {300, 300, 65235, "300 x 300 is too large for a GRH picture"},
+  };
+  const long peak_kib = peak_memory_kib();
+  for (const Case& c : cases) {
+    // IHDR: the sizes, 8 bits, indexed, standard compression and filters.
+    const std::string ihdr = raw_chunk("IHDR", be32(c.w) + be32(c.h) + std::string("\x08\x03\x00\x00\x00", 5));
+    const std::string file = path("claims.png");
+    write_bytes(file, plain.substr(0, 8) + ihdr + plain.substr(8 + 25));
+    common::IndexedImage image;
+    std::string error;
+    const bool read = c.max_pixels == common::kMaxPngPixels
+                          ? common::png_read_indexed(file, image, error)
+                          : common::png_read_indexed(file, image, error, c.max_pixels, "a GRH picture");
+    EXPECT_FALSE(read) << c.w;
+    EXPECT_NE(error.find(c.says), std::string::npos) << error;
+  }
+  EXPECT_LT(peak_memory_kib() - peak_kib, 4 << 10);
+}
+
 }  // namespace

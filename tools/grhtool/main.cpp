@@ -198,12 +198,11 @@ int run_frompng(const std::vector<std::string>& args) {
   if (args.size() != 2) return usage_error("frompng", "give an indexed PNG and the GRH file to write");
   common::IndexedImage image;
   std::string error;
-  if (!common::png_read_indexed(args[0], image, error)) return fail(error);
-  long pixels = static_cast<long>(image.width) * image.height;
-  if (grht::kHeader + pixels >= grht::kLimit)
-    return fail(args[0] + ": " + std::to_string(image.width) + " x " + std::to_string(image.height) +
-                " is too large for a GRH picture (300 + width x height must stay below 65,536, so at most "
-                "65,235 pixels)");
+  // The size is checked from the PNG's header, before any pixel is decoded.
+  if (!common::png_read_indexed(args[0], image, error, grht::kLimit - grht::kHeader - 1,
+                                "a GRH picture (300 + width x height must stay below 65,536, so at most 65,235 "
+                                "pixels)"))
+    return fail(error);
   Grh g;
   g.pic.w = image.width;
   g.pic.h = image.height;
