@@ -6,6 +6,8 @@
 #include "handoff_record.h"
 #include "host.h"
 #include "machine.h"
+#include "files.h"
+#include "replace_file.h"
 
 namespace app {
 
@@ -19,7 +21,7 @@ std::string full_path(const std::string& path) {
 
 // "Contest.dat" as the run left it; empty when it cannot be read.
 std::string read_small_file(const std::string& path) {
-  std::FILE* f = std::fopen(path.c_str(), "rb");
+  std::FILE* f = platform::open_regular_file(path.c_str());
   if (f == nullptr) return {};
   char buf[4096];
   const size_t n = std::fread(buf, 1, sizeof buf, f);

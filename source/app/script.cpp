@@ -21,6 +21,8 @@
 #include <vector>
 
 #include "pc_keys.h"
+#include "files.h"
+#include "replace_file.h"
 
 namespace app {
 
@@ -253,9 +255,11 @@ bool load_script(const std::string& path, emu::InputSchedule& script, std::strin
   script = emu::InputSchedule{};
   error.clear();
   if (seed != nullptr) *seed = ScriptSeed{};
-  std::FILE* f = std::fopen(path.c_str(), "rb");
+  // Only a regular file, opened without blocking: a pipe never holds the
+  // run up before it starts.
+  std::FILE* f = platform::open_regular_file(path.c_str());
   if (f == nullptr) {
-    error = path + ": cannot read input script: " + std::strerror(errno);
+    error = path + ": cannot read input script: " + common::error_text(errno);
     return false;
   }
   Parser parser{path, script, error};

@@ -420,8 +420,7 @@ int apply_settings(Options& opt) {
     // The user's own file may be missing, or out of sight; one named with
     // --config must be there.
     if (f == nullptr && (!opt.config.empty() || err == platform::kNotRegularFile || platform::exists(path))) {
-      std::fprintf(stderr, "fightfront: %s: cannot read the settings file: %s
-", path.c_str(),
+      std::fprintf(stderr, "fightfront: %s: cannot read the settings file: %s\n", path.c_str(),
                    common::error_text(err));
       return 64;
     }

@@ -32,6 +32,7 @@
 #include "host_internal.h"
 #include "machine.h"
 #include "png.h"
+#include "replace_file.h"
 #include "window_x11.h"
 
 namespace host::internal {
@@ -335,6 +336,32 @@ void pad_axis(const SDL_ControllerAxisEvent& e, uint64_t now) {
   if (e.axis == SDL_CONTROLLER_AXIS_LEFTY) pad_stick(p->pad, 1, e.value, now);
 }
 
+// A file of SDL game-controller mappings (gamecontrollerdb.txt is some
+// 400 KiB): a regular file of at most 1 MiB, read whole, then given to SDL
+// from memory, so that a pipe or a huge file never holds the start up.
+void add_pad_mappings(const std::string& path) {
+  constexpr size_t kMaxMappingsBytes = 1 << 20;
+  const char* refused = nullptr;
+  std::vector<char> text;
+  std::FILE* f = platform::open_regular_file(path.c_str());
+  if (f == nullptr) {
+    refused = common::error_text(errno);
+  } else {
+    text.resize(kMaxMappingsBytes + 1);
+    text.resize(std::fread(text.data(), 1, text.size(), f));
+    if (std::ferror(f) != 0)
+      refused = "cannot read the file";
+    else if (text.size() > kMaxMappingsBytes)
+      refused = "too large for a file of mappings (over 1 MiB)";
+    std::fclose(f);
+  }
+  if (refused == nullptr &&
+      SDL_GameControllerAddMappingsFromRW(SDL_RWFromConstMem(text.data(), static_cast<int>(text.size())), 1) < 0)
+    refused = SDL_GetError();
+  if (refused != nullptr)
+    std::fprintf(stderr, "fightfront: %s: no game-controller mappings read: %s\n", path.c_str(), refused);
+}
+
 void open_pads(const HostConfig& config) {
   wanted_pads_ = config.pads;
   pads_.clear();
@@ -342,9 +369,7 @@ void open_pads(const HostConfig& config) {
   SDL_SetHint(SDL_HINT_AUTO_UPDATE_JOYSTICKS, "0");
   pads_up_ = SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) == 0;
   if (!pads_up_) return;
-  if (!config.pad_mappings.empty() && SDL_GameControllerAddMappingsFromFile(config.pad_mappings.c_str()) < 0)
-    std::fprintf(stderr, "fightfront: %s: no game-controller mappings read: %s\n", config.pad_mappings.c_str(),
-                 SDL_GetError());
+  if (!config.pad_mappings.empty()) add_pad_mappings(config.pad_mappings);
   virtual_pads_ = false;
   if (const char* script = std::getenv("FIGHTFRONT_PAD_SCRIPT"); script != nullptr && *script != '\0') {
     std::string error;

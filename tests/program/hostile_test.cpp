@@ -212,6 +212,41 @@ TEST(Hostile, EachAttackGetsItsAnswer) {
        0,
        "fightfront: FACE.GRH: the file holds 20000 bytes, its header announces 30000; the rest of the picture is "
        "left as it was\n"},
+      // ---- Files the run reads besides the data: pipes never hold it up.
+      {"--input a FIFO nobody writes",
+       [&](const Place& p, ffprog::RunOptions& opt) {
+         ASSERT_EQ(::mkfifo(p.prog.path("in.fifo").c_str(), 0600), 0);
+         opt.extra = {"--input", p.prog.path("in.fifo")};
+       },
+       64, "in.fifo: cannot read input script: " + kNotRegular + "\n",
+       [&](const Place&, const ffprog::RunResult& r) { EXPECT_TRUE(r.state.empty()); }},
+      {"--config a FIFO nobody writes",
+       [&](const Place& p, ffprog::RunOptions& opt) {
+         ASSERT_EQ(::mkfifo(p.prog.path("conf.fifo").c_str(), 0600), 0);
+         opt.extra = {"--config", p.prog.path("conf.fifo")};
+       },
+       64, "conf.fifo: cannot read the settings file: " + kNotRegular + "\n"},
+      {"a FIFO at the user's settings path",
+       [&](const Place& p, ffprog::RunOptions& opt) {
+         fs::create_directories(p.prog.path("config/fightfront"));
+         ASSERT_EQ(::mkfifo(p.prog.path("config/fightfront/fightfront.conf").c_str(), 0600), 0);
+         opt.env = {"XDG_CONFIG_HOME=" + p.prog.path("config")};
+       },
+       64, "fightfront.conf: cannot read the settings file: " + kNotRegular + "\n"},
+      {"a settings file of 20,000 dotted levels",
+       [&](const Place& p, ffprog::RunOptions& opt) {
+         std::string deep = "k";
+         for (int i = 0; i < 20000; ++i) deep += ".a";
+         ffprog::write_file(p.prog.path("deep.conf"), deep + " = 1\n");
+         opt.extra = {"--config", p.prog.path("deep.conf")};
+       },
+       64, "deep.conf:1: more than 8 levels of tables, dotted keys and nested values\n"},
+      {"a settings file of two bytes, U+00A1",
+       [&](const Place& p, ffprog::RunOptions& opt) {
+         ffprog::write_file(p.prog.path("odd.conf"), std::string("\xC2\xA1"));
+         opt.extra = {"--config", p.prog.path("odd.conf")};
+       },
+       64, "odd.conf:1: the character U+00A1 may stand only in strings and comments\n"},
       // ---- Closed outputs.
       {"standard output closed: console text stays out of the recording",
        [&](const Place& p, ffprog::RunOptions& opt) {
@@ -264,20 +299,32 @@ uint32_t png_crc(const std::string& bytes) {
   return ~crc;
 }
 
+std::string be32(uint32_t v) {
+  return std::string{static_cast<char>(v >> 24), static_cast<char>(v >> 16), static_cast<char>(v >> 8),
+                     static_cast<char>(v)};
+}
+
+std::string png_chunk(const std::string& type, const std::string& data) {
+  return be32(static_cast<uint32_t>(data.size())) + type + data + be32(png_crc(type + data));
+}
+
+// The signature and the header of an indexed PNG of w x h pixels, with a
+// palette of two colours.
+std::string png_start(uint32_t w, uint32_t h) {
+  return "\x89PNG\r\n\x1a\n" + png_chunk("IHDR", be32(w) + be32(h) + std::string("\x08\x03\x00\x00\x00", 5)) +
+         png_chunk("PLTE", std::string(6, '\0'));
+}
+
 // A PNG of 2 x 2 pixels whose text chunk claims 2 GiB: 122 bytes.
 std::string png_claiming_2_gib() {
-  auto be32 = [](uint32_t v) {
-    return std::string{static_cast<char>(v >> 24), static_cast<char>(v >> 16), static_cast<char>(v >> 8),
-                       static_cast<char>(v)};
-  };
-  auto chunk = [&](const std::string& type, const std::string& data) {
-    return be32(static_cast<uint32_t>(data.size())) + type + data + be32(png_crc(type + data));
-  };
-  std::string png = "\x89PNG\r\n\x1a\n";
-  png += chunk("IHDR", be32(2) + be32(2) + std::string("\x08\x03\x00\x00\x00", 5));
-  png += chunk("PLTE", std::string(6, '\0'));
-  png += be32(0x7FFFFFFF) + "tEXtComment" + std::string(1, '\0') + std::string(55, 'x');
-  return png;
+  return png_start(2, 2) + be32(0x7FFFFFFF) + "tEXtComment" + std::string(1, '\0') + std::string(55, 'x');
+}
+
+// A PNG whose header claims 4096 x 4096 pixels (16 MiB decoded) over a few
+// bytes of picture data.
+std::string png_claiming_16_mib() {
+  return png_start(4096, 4096) + png_chunk("IDAT", std::string("\x78\x9c\x63\x00\x00\x00\x01\x00\x01", 9)) +
+         png_chunk("IEND", "");
 }
 
 TEST(Hostile, ToolsFailWhenTheirResultCannotBeWritten) {
@@ -315,6 +362,44 @@ TEST(Hostile, ToolsFailWhenTheirResultCannotBeWritten) {
     EXPECT_LT(r.usage.ru_maxrss, 256 * 1024) << "KiB";  // far below the 2 GiB claimed
   }
   EXPECT_FALSE(ffprog::file_exists(prog.path("claim.grh")));
+}
+
+// The tools read state files, contest files, palettes and pictures as the
+// program reads its data: only regular files, without waiting on a pipe;
+// and a PNG too large for its purpose is refused from its header.
+TEST(Hostile, ToolsRefuseWhatIsNoRegularFileAndHugePictures) {
+  ffprog::Program prog;
+  ASSERT_EQ(prog.run(run_options(shared_pack(), 7)).exit_code, 0);
+  ASSERT_EQ(::mkfifo(prog.path("fifo").c_str(), 0600), 0);
+  ffprog::write_file(prog.path("big.png"), png_claiming_16_mib());
+  const std::string fifo = prog.path("fifo");
+  struct Case {
+    std::vector<std::string> args;
+    int code;
+    std::string message;
+  };
+  const Case cases[] = {
+      {{FIGHTFRONT_RECORD, fifo}, 1, fifo + ": cannot open: " + kNotRegular},
+      {{FIGHTFRONT_RECORD, "--contest", fifo, prog.path("state.vga")}, 3, kNotRegular},
+      {{FIGHTFRONT_GRHTOOL, "info", fifo}, 1, fifo + ": cannot open: " + kNotRegular},
+      {{FIGHTFRONT_GRHTOOL, "pal", fifo, prog.path("o.png")}, 1, fifo + ": cannot open: " + kNotRegular},
+      {{FIGHTFRONT_GRHTOOL, "topng", shared_pack() + "/FACE.GRH", prog.path("o.png"), "--pal", fifo},
+       1,
+       fifo + ": cannot open: " + kNotRegular},
+      {{FIGHTFRONT_GRHTOOL, "frompng", prog.path("big.png"), prog.path("o.grh")},
+       1,
+       "4096 x 4096 is too large for a GRH picture (300 + width x height must stay below 65,536"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.args[0] + " " + c.args[1]);
+    ffprog::SpawnOptions sp;
+    sp.timeout_ms = 10000;
+    const ffprog::RunResult r = ffprog::Program::spawn(c.args, sp);
+    EXPECT_EQ(r.exit_code, c.code) << r.err;
+    EXPECT_TRUE(has(r.err, c.message)) << r.err;
+    EXPECT_LT(r.usage.ru_maxrss, 12 * 1024) << "KiB";  // the big picture is not decoded
+  }
+  EXPECT_FALSE(ffprog::file_exists(prog.path("o.grh")));
 }
 
 // Well-formed UTF-8 throughout.

@@ -10,6 +10,7 @@
 
 #include "machine.h"
 #include "palette.h"
+#include "files.h"
 #include "replace_file.h"
 
 namespace grht {
@@ -41,9 +42,9 @@ bool read_bytes(const std::string& path, size_t limit, std::vector<uint8_t>& out
     error = path + ": is a directory";
     return false;
   }
-  std::FILE* f = std::fopen(path.c_str(), "rb");
+  std::FILE* f = platform::open_regular_file(path.c_str());
   if (!f) {
-    error = path + ": cannot open: " + std::strerror(errno);
+    error = path + ": cannot open: " + common::error_text(errno);
     return false;
   }
   return read_open(f, path, limit, out, whole, error);

@@ -22,6 +22,7 @@
 
 #include "frontend.h"
 #include "handoff_record.h"
+#include "files.h"
 #include "replace_file.h"
 #include "streams.h"
 
@@ -103,9 +104,9 @@ int parse_args(int argc, char** argv, Args& args) {
 
 // Reads a whole file of at most `limit` bytes; more is read as limit + 1.
 bool read_file(const std::string& path, size_t limit, std::vector<uint8_t>& bytes, std::string& error) {
-  std::FILE* f = std::fopen(path.c_str(), "rb");
+  std::FILE* f = platform::open_regular_file(path.c_str());
   if (f == nullptr) {
-    error = std::string("cannot open: ") + std::strerror(errno);
+    error = std::string("cannot open: ") + common::error_text(errno);
     return false;
   }
   bytes.assign(limit + 1, 0);
