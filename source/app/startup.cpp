@@ -94,7 +94,7 @@ std::string find_data_dir(const Options& opt) {
     places.push_back(std::filesystem::path(home) / ".local/share/fightfront");
   const std::filesystem::path bin = program_dir();
   if (!bin.empty()) {
-    places.push_back((bin / "../share/fightfront").lexically_normal());
+    places.push_back((bin / FIGHTFRONT_DATA_FROM_BINDIR).lexically_normal());
     places.push_back(bin / "data");
   }
   for (const std::filesystem::path& p : places) {
