@@ -31,7 +31,10 @@ cat >"$work/bin/sudo" <<'FAKE'
 echo "sudo" >>"$LOG"
 exec "$@"
 FAKE
-printf '#!/bin/sh\necho "$UID_IS"\n' >"$work/bin/id"
+cat >"$work/bin/id" <<'FAKE'
+#!/bin/sh
+echo "$UID_IS"
+FAKE
 cp "$work/bin/id" "$work/nodpkg/id"
 chmod +x "$work"/bin/* "$work"/nodpkg/*
 
