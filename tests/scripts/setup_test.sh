@@ -1,6 +1,6 @@
 #!/bin/sh
 # setup_test.sh SETUP: scripts/setup.sh run with a PATH of stand-ins only:
-# dpkg-query answers from $INSTALLED ("all", or the installed packages),
+# dpkg-query says every package is installed but those in $MISSING,
 # apt-get and sudo write their command lines to a log (apt-get fails when
 # $APT_FAILS is set), id -u answers $UID_IS. Each case gives the expected
 # exit code, log and a piece of standard error.
@@ -13,13 +13,10 @@ ln -s "$(command -v grep)" "$work/bin/grep"
 ln -s "$(command -v grep)" "$work/nodpkg/grep"
 cat >"$work/bin/dpkg-query" <<'FAKE'
 #!/bin/sh
-for p in $INSTALLED; do
-  if [ "$p" = all ] || [ "$p" = "$3" ]; then
-    echo "install ok installed"
-    exit 0
-  fi
+for p in $MISSING; do
+  [ "$p" = "$3" ] && exit 1
 done
-exit 1
+echo "install ok installed"
 FAKE
 cat >"$work/bin/apt-get" <<'FAKE'
 #!/bin/sh
@@ -38,21 +35,17 @@ FAKE
 cp "$work/bin/id" "$work/nodpkg/id"
 chmod +x "$work"/bin/* "$work"/nodpkg/*
 
-# Everything setup.sh asks for but two: GoogleTest and lintian.
-all_but_two="cmake g++ make pkg-config libsdl2-dev libpng-dev libtomlplusplus-dev libbenchmark-dev xvfb xdotool
-  xauth x11-utils openbox python3 python3-jsonschema desktop-file-utils appstream groff-base man-db dpkg-dev
-  emscripten chromium npm"
 failures=0
 cases=0
 # check NAME CODE LOG STDERR_PIECE [ARGS...], with the stand-ins' answers in
-# installed, uid, skip, apt_fails and path; an empty STDERR_PIECE: nothing said.
+# missing, uid, skip, apt_fails and path; an empty STDERR_PIECE: nothing said.
 check() {
   name=$1 code=$2 log=$3 piece=$4
   shift 4
   cases=$((cases + 1))
   : >"$work/log"
   got=0
-  env -i PATH="$path" LOG="$work/log" INSTALLED="$installed" UID_IS="$uid" FIGHTFRONT_NO_SETUP="$skip" \
+  env -i PATH="$path" LOG="$work/log" MISSING="$missing" UID_IS="$uid" FIGHTFRONT_NO_SETUP="$skip" \
     APT_FAILS="$apt_fails" /bin/sh "$setup" "$@" 2>"$work/err" || got=$?
   said=no
   if [ -z "$piece" ]; then [ -s "$work/err" ] || said=yes; elif grep -qF -- "$piece" "$work/err"; then said=yes; fi
@@ -64,10 +57,11 @@ check() {
     failures=$((failures + 1))
   fi
 }
-installed=all uid=0 skip="" apt_fails="" path=$work/bin
+missing="" uid=0 skip="" apt_fails="" path=$work/bin
 check "all there" 0 "" ""
 check "all there, run" 0 "" "" run
-installed=$all_but_two
+# Two packages of the tests missing: GoogleTest and lintian.
+missing="libgtest-dev lintian"
 check "two missing, root" 0 "apt-get update -qq
 apt-get install -y -qq libgtest-dev lintian" "setup: installing libgtest-dev lintian"
 check "two missing, run needs neither" 0 "" "" run
