@@ -1,7 +1,10 @@
 #!/bin/sh
 # Configures and builds everything, tests included, into $BUILD (default
 # build/); SANITIZE=1 builds with AddressSanitizer and
-# UndefinedBehaviorSanitizer, WERROR=1 makes every compiler warning an error.
+# UndefinedBehaviorSanitizer, WERROR=1 makes every compiler warning an error,
+# JOBS=N builds N at a time (default: one per core). The source folder may
+# be read-only: nothing is written outside $BUILD (FIGHTFRONT_NO_SETUP=1
+# also skips the check of what is installed, scripts/setup.sh).
 set -eu
 cd "$(dirname "$0")/.."
 ./scripts/setup.sh
@@ -11,4 +14,4 @@ extra="-DFIGHTFRONT_TESTS=ON -DFIGHTFRONT_BENCH=ON"
 [ "${WERROR:-0}" = 1 ] && extra="$extra -DFIGHTFRONT_WERROR=ON"
 # shellcheck disable=SC2086
 cmake -S . -B "$build" -DCMAKE_BUILD_TYPE="${BUILD_TYPE:-RelWithDebInfo}" $extra >/dev/null
-cmake --build "$build" -j"$(nproc)"
+cmake --build "$build" -j"${JOBS:-$(nproc)}"

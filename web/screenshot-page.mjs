@@ -3,11 +3,12 @@
 // headless Chromium at 1100 x 800.
 import { execFileSync, spawn } from "node:child_process";
 import { join, resolve } from "node:path";
-import { chromium } from "playwright-core";
+import { webPackage } from "./npm.mjs";
 
 const root = resolve(new URL("..", import.meta.url).pathname);
 const site = resolve(process.argv[2] || join(root, "build-web/site"));
 const out = resolve(process.argv[3] || join(root, "docs/images/web-page.png"));
+const { chromium } = webPackage(site, "playwright-core");
 const server = spawn(process.execPath, [join(root, "web/serve.mjs"), site, "0"], { stdio: ["ignore", "pipe", "inherit"] });
 const url = await new Promise((ok) => server.stdout.once("data", (b) => ok(String(b).trim())));
 const browser = await chromium.launch({

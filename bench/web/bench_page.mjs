@@ -15,7 +15,7 @@ import { execFileSync, spawn } from "node:child_process";
 import { mkdtempSync, readdirSync, readFileSync, rmSync, statSync, symlinkSync, writeFileSync } from "node:fs";
 import { tmpdir } from "node:os";
 import { join, resolve } from "node:path";
-import { chromium } from "playwright-core";
+import { webPackage } from "../../web/npm.mjs";
 
 const root = resolve(new URL("../..", import.meta.url).pathname);
 const [site, native, data] = [
@@ -23,6 +23,7 @@ const [site, native, data] = [
   process.argv[3] || join(root, "build/fightfront"),
   process.argv[4] || join(root, "build/data"),
 ].map((a) => resolve(a));
+const { chromium } = webPackage(site, "playwright-core");
 const chromiumPath = process.env.FIGHTFRONT_CHROMIUM || execFileSync("sh", ["-c", "command -v chromium"]).toString().trim();
 
 // The title as the native program shows it.

@@ -73,7 +73,7 @@ std::string find_data_dir(const Options& opt) {
     places.push_back(std::filesystem::path(user) / "fightfront");
   const std::filesystem::path bin = platform::program_folder();
   if (!bin.empty()) {
-    places.push_back((bin / "../share/fightfront").lexically_normal());
+    places.push_back((bin / FIGHTFRONT_DATA_FROM_BINDIR).lexically_normal());
     places.push_back(bin / "data");
   }
   for (const std::filesystem::path& p : places) {

@@ -74,6 +74,21 @@ case $what in
       esac
     done
     lintian --fail-on error "$deb"
+    # The package's program in /usr/games finds the package's pack: the same
+    # run as the build folder's program on the pack beside it, from an empty
+    # folder with an empty home.
+    dpkg-deb -x "$deb" "$work/root"
+    mkdir "$work/home" "$work/deb" "$work/built"
+    set -- --video headless --no-sound --clock virtual --seed 3 --max-ticks 400
+    (cd "$work/deb" && env -u FIGHTFRONT_DATA -u XDG_DATA_HOME HOME="$work/home" "$work/root/usr/games/fightfront" "$@") || {
+      echo "FAIL: the packaged usr/games/fightfront ended with exit code $?"
+      exit 1
+    }
+    (cd "$work/built" && "$build/fightfront" "$@")
+    cmp -s "$work/deb/screen.vga" "$work/built/screen.vga" || {
+      echo "FAIL: the packaged program and the built one differ"
+      exit 1
+    }
     echo "$(basename "$deb"): $(($(stat -c %s "$deb") / 1024)) KiB; Depends: $depends"
     ;;
   *)

@@ -22,6 +22,7 @@ import { tmpdir } from "node:os";
 import { delimiter, join, resolve } from "node:path";
 import { isDeepStrictEqual } from "node:util";
 import { inflateSync } from "node:zlib";
+import { webPackage } from "../../web/npm.mjs";
 
 const [site, native, recordTool, data, serveScript] = process.argv.slice(2).map((a) => resolve(a));
 
@@ -40,7 +41,7 @@ if (!chromiumPath) {
   console.log("no Chromium (set FIGHTFRONT_CHROMIUM or put chromium on PATH): skipped");
   process.exit(77);
 }
-const { chromium } = await import("playwright-core");
+const { chromium } = webPackage(site, "playwright-core");
 
 let failures = 0;
 function check(ok, what) {

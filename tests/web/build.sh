@@ -1,12 +1,13 @@
 #!/bin/sh
-# build.sh ROOT DATAPACK: the web build, its data pack made by the native
-# generator DATAPACK; or exit code 77 (skipped) where its tools are missing.
+# build.sh ROOT DATAPACK OUT: the web build into OUT, its data pack made by
+# the native generator DATAPACK; or exit code 77 (skipped) where its tools
+# are missing.
 set -eu
-root=$1 datapack=$2
+root=$1 datapack=$2 out=$3
 for tool in emcmake em++ node npm; do
   if ! command -v "$tool" >/dev/null; then
     echo "web build: $tool is missing (scripts/setup.sh installs it): skipped"
     exit 77
   fi
 done
-DATAPACK="$datapack" exec "$root/scripts/web.sh"
+WEB_BUILD="$out" DATAPACK="$datapack" exec "$root/scripts/web.sh"
