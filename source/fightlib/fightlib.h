@@ -12,6 +12,11 @@
 
 #include "machine.h"
 
+// Puts every global of the library back to its value at program load (the
+// front end's ResetFrontEnd does the same for its own). A test runs it
+// before and after each case; it releases nothing.
+void ResetLibrary();
+
 // ---- Video mode, palette and pixels ----------------------------------------
 extern uint8_t* Videosegment;  // screen memory, A000:0000
 extern uint16_t ymode[200];    // row offsets, ymode[y] = y * 320

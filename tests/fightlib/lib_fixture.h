@@ -60,18 +60,10 @@ class LibTest : public ::testing::Test {
     reset_library();
   }
 
+  // The library as at program load, with the row table that ini sets up.
   static void reset_library() {
-    addput = 0;
-    invput = 0;
-    pal = nullptr;
-    new_words = nullptr;
-    Videosegment = emu::vga_memory;
+    ResetLibrary();
     for (int y = 0; y < 200; ++y) ymode[y] = static_cast<uint16_t>(y * 320);
-    ikp = 0;
-    raw_key = 0;
-    for (auto& k : key_pressed) k = 0;
-    for (auto& k : inkey) k = 0;
-    Old_Key_Isr = nullptr;
   }
 
   std::filesystem::path dir_, old_;

@@ -21,25 +21,10 @@ using namespace frontend::roster;
 using namespace frontend::screens;
 using namespace frontend::setup;
 
-// The graphics and input library's globals as at program load (the library
-// has no reset of its own): colour shift and mirror, palette and font
-// buffers, the keyboard handler's tables and queue.
-inline void reset_library() {
-  addput = 0;
-  invput = 0;
-  pal = nullptr;
-  new_words = nullptr;
-  raw_key = 0;
-  ikp = 0;
-  for (auto& k : key_pressed) k = 0;
-  for (auto& k : inkey) k = 0;
-  Old_Key_Isr = nullptr;
-}
-
 // The front end and the library at their start values.
 inline void reset_state() {
   ResetFrontEnd();
-  reset_library();
+  ResetLibrary();
 }
 
 class StartTest : public ::testing::Test {
