@@ -67,6 +67,8 @@ extern int16_t concon[19];  // contestant 1..cmn who picked it; 0 the computer
 }  // namespace setup
 
 // ---- Key map: one entry per keyboard player -----------------------------------------
+// The window's key bindings name these keys by role (host::kRoles); a test
+// ties the two tables.
 namespace keys {
 //                                player 1  player 2  player 3 (keypad)
 inline constexpr uint8_t w[3] = {'w', 'i', '8'};  // up

@@ -15,8 +15,10 @@
 #include <vector>
 
 #include "controls_internal.h"
+#include "frontend.h"
 #include "host_internal.h"
 #include "keymap_sdl.h"
+#include "machine.h"
 
 namespace {
 
@@ -104,6 +106,46 @@ TEST(KeyBindings, BoundKeysGiveTheirRolesKeyAndTodaysKeysOnlyWhatTheyAreBoundTo)
   EXPECT_EQ(host::internal::bound_key(SDL_SCANCODE_LEFT), common::find_pc_key("left"));
   EXPECT_EQ(host::internal::bound_key(-1), nullptr);
   EXPECT_EQ(host::internal::bound_key(SDL_NUM_SCANCODES), nullptr);
+}
+
+// The roles are the front end's key tables: every host key of a role's
+// defaults, through the key map and the front end's own keyboard handler,
+// types the character that the role's entry of frontend::keys holds (Enter:
+// 13; the special character's key: held as key_pressed[0x42], which the
+// selection screens read). A table changed on one side only fails here.
+TEST(KeyBindings, RolesTypeTheFrontEndsKeys) {
+  namespace keys = frontend::keys;
+  const uint8_t* tables[host::kActionsPerPlayer] = {keys::w, keys::a, keys::d, keys::x, keys::s, keys::t};
+  emu::reset_for_tests();
+  ResetLibrary();
+  Install_Keyboard();
+  host::internal::set_key_bindings(host::default_key_bindings());
+  host::internal::forget_held_keys();
+  host::internal::set_key_byte_sink(emu::keyboard_byte);
+  for (int r = 0; r < host::kRoleCount; ++r) {
+    const host::Role& role = host::kRoles[r];
+    for (const char* name : role.defaults) {
+      if (name == nullptr) continue;
+      SCOPED_TRACE(testing::Message() << role.meaning << ", host key " << name);
+      const common::PcKey* key = host::internal::bound_key(host::scancode_from_name(name));
+      ASSERT_NE(key, nullptr);
+      host::internal::key_down(*key, false, 0);
+      const uint8_t typed = kbschit();
+      if (r < host::kEnterRole)
+        EXPECT_EQ(typed, tables[r % host::kActionsPerPlayer][r / host::kActionsPerPlayer]);
+      else if (r == host::kEnterRole)
+        EXPECT_EQ(typed, 13);
+      else
+        EXPECT_NE(key_pressed[0x42], 0);
+      host::internal::key_up(*key, false);
+      EXPECT_EQ(kbschit(), 0);
+      for (int make = 0; make < 84; ++make) EXPECT_EQ(key_pressed[make], 0) << "make code " << make;
+    }
+  }
+  host::internal::set_key_byte_sink(nullptr);
+  Delete_Keyboard();
+  emu::reset_for_tests();
+  ResetLibrary();
 }
 
 TEST_F(Held, FirstSourceMakesLastBreaks) {
