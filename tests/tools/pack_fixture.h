@@ -76,6 +76,39 @@ inline Outcome run(const std::vector<std::string>& argv) {
   return r;
 }
 
+// ---- What the pack holds ---------------------------------------------------------
+// Every picture the program loads, with the sizes its buffers and drawing
+// allow: width and height at least and at most, and the most pixels.
+struct PictureFile {
+  std::string name;
+  int min_w, min_h, max_w, max_h, max_pixels;
+};
+
+inline std::vector<PictureFile> picture_files() {
+  std::vector<PictureFile> table = {
+      {"newfonts", 95, 127, 320, 200, 13824},     {"CWORD.GRH", 320, 200, 320, 200, 64000},
+      {"MAIN.GRH", 320, 200, 320, 200, 64000},    {"mode.grh", 320, 200, 320, 200, 64000},
+      {"ACT1.GRH", 78, 26, 320, 200, 64000},      {"HEAD2.GRH", 199, 16, 320, 200, 3400},
+      {"FACE.GRH", 300, 99, 300, 99, 29700},      {"cgroup.grh", 85, 116, 106, 168, 64000},
+      {"endc.grh", 1, 1, 106, 168, 64000},        {"c1hm.grh", 192, 90, 267, 175, 64000},
+      {"c2hm.grh", 168, 90, 267, 175, 64000},     {"c1board.grh", 202, 142, 212, 167, 64000},
+      {"c2board.grh", 202, 142, 212, 167, 64000},
+  };
+  for (const char* k : {"KEY1.GRH", "KEY2.GRH", "KEY3.GRH"}) table.push_back({k, 1, 1, 106, 168, 64000});
+  // The face lands at (53, 3)..(102, 52) and the figure at (9, 13)..(33, 37).
+  for (char c = 'a'; c <= 'k'; ++c) table.push_back({std::string("SUPER") + c + ".GRH", 103, 53, 106, 168, 64000});
+  return table;
+}
+
+// Every file of the pack: the pictures, the palette, the roster, the sound
+// effects.
+inline std::vector<std::string> pack_file_names() {
+  std::vector<std::string> names;
+  for (const PictureFile& p : picture_files()) names.push_back(p.name);
+  for (const char* f : {"pal", "data.dat", "b1.wav", "b2.wav", "b3.wav"}) names.push_back(f);
+  return names;
+}
+
 // A GRH picture as read from its file.
 struct Grh {
   int w = 0, h = 0;
