@@ -21,10 +21,12 @@ using namespace frontend::roster;
 using namespace frontend::screens;
 using namespace frontend::setup;
 
-// The front end and the library at their start values.
+// The front end and the library at their start values, with what ini
+// leaves for the drawing routines: the row table.
 inline void reset_state() {
   ResetFrontEnd();
   ResetLibrary();
+  for (int y = 0; y < 200; ++y) ymode[y] = static_cast<uint16_t>(y * 320);
 }
 
 class StartTest : public ::testing::Test {
@@ -32,9 +34,6 @@ class StartTest : public ::testing::Test {
   void SetUp() override {
     emu::reset_for_tests();
     reset_state();
-    // What ini leaves for the drawing routines: the row table, the screen.
-    Videosegment = emu::vga_memory;
-    for (int y = 0; y < 200; ++y) ymode[y] = static_cast<uint16_t>(y * 320);
     old_ = std::filesystem::current_path();
     std::filesystem::current_path(dir_.path());
   }
