@@ -34,16 +34,13 @@ class StartTest : public ::testing::Test {
   void SetUp() override {
     emu::reset_for_tests();
     reset_state();
-    old_ = std::filesystem::current_path();
-    std::filesystem::current_path(dir_.path());
   }
   void TearDown() override {
-    std::filesystem::current_path(old_);
     emu::reset_for_tests();
     reset_state();
   }
   std::string file(const std::string& name) const { return dir_.file(name); }
 
-  ffprog::TempDir dir_;
-  std::filesystem::path old_;
+  fftest::TempDir dir_;
+  fftest::CurrentDir in_dir_{dir_.path()};
 };

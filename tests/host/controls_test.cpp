@@ -19,6 +19,7 @@
 #include "host_internal.h"
 #include "keymap_sdl.h"
 #include "machine.h"
+#include "temp_dir.h"
 
 namespace {
 
@@ -270,23 +271,9 @@ TEST(PadPlayers, InTheOrderTheyComeUnlessAPlayerWantsThem) {
 // The icon: face 1 of FACE.GRH in the pack's colours, colour 0 clear.
 class Icon : public ::testing::Test {
  protected:
-  void SetUp() override {
-    char pattern[] = "/tmp/icon_testXXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    dir_ = pattern;
-    ASSERT_NE(getcwd(old_, sizeof old_), nullptr);
-    ASSERT_EQ(chdir(dir_.c_str()), 0);
-  }
-  void TearDown() override {
-    ASSERT_EQ(chdir(old_), 0);
-    std::system(("rm -rf '" + dir_ + "'").c_str());
-  }
-  static void write(const std::string& name, const std::vector<uint8_t>& bytes) {
-    std::ofstream(name, std::ios::binary)
-        .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
-  }
-  std::string dir_;
-  char old_[4096];
+  void write(const std::string& name, const std::vector<uint8_t>& bytes) { dir_.write(name, bytes); }
+  fftest::TempDir dir_;
+  fftest::CurrentDir in_dir_{dir_.path()};
 };
 
 TEST_F(Icon, FaceOneInThePacksColours) {

@@ -217,17 +217,18 @@ TEST_F(PackFiles, ChecksumIsPinned) {
 }
 
 TEST_F(PackFiles, EveryRunWritesTheSameBytes) {
-  std::string again = packtest::make_temp_dir();
+  const packtest::TempDir scratch;
+  const std::string& again = scratch.path();
   ASSERT_EQ(packtest::run({packtest::datapack_binary(), again}).code, 0);
   EXPECT_EQ(checksum(again), checksum(pack().dir()));
   // Writing over an existing pack gives the same files too.
   ASSERT_EQ(packtest::run({packtest::datapack_binary(), again}).code, 0);
   EXPECT_EQ(checksum(again), checksum(pack().dir()));
-  std::filesystem::remove_all(again);
 }
 
 TEST(DatapackProgram, ReportsAnUnwritableDirectoryAndBadArguments) {
-  std::string dir = packtest::make_temp_dir();
+  const packtest::TempDir scratch;
+  const std::string& dir = scratch.path();
   packtest::spit(dir + "/file", "x");
   packtest::Outcome r = packtest::run({packtest::datapack_binary(), dir + "/file/sub"});
   EXPECT_EQ(r.code, 1);
@@ -238,7 +239,6 @@ TEST(DatapackProgram, ReportsAnUnwritableDirectoryAndBadArguments) {
   packtest::Outcome help = packtest::run({packtest::datapack_binary(), "--help"});
   EXPECT_EQ(help.code, 0);
   EXPECT_NE(help.out.find("usage: datapack OUTDIR"), std::string::npos);
-  std::filesystem::remove_all(dir);
 }
 
 }  // namespace

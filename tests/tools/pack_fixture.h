@@ -1,7 +1,8 @@
 // Support for the data-pack tests: running the built datapack and grhtool
-// programs (fork and exec, output captured), the pack generated once into a
-// temporary directory, and readers for its GRH pictures and palette that
-// know nothing of the generator.
+// programs (fork and exec, output captured), the list of the pack's files
+// with the sizes of its pictures, the pack generated once into a temporary
+// directory, and readers for its GRH pictures and palette that know nothing
+// of the generator.
 #pragma once
 
 #include <fcntl.h>
@@ -18,6 +19,8 @@
 #include <set>
 #include <string>
 #include <vector>
+
+#include "temp_dir.h"
 
 namespace packtest {
 
@@ -39,20 +42,14 @@ inline void spit(const std::string& path, const std::string& bytes) {
   out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
 }
 
-inline std::string make_temp_dir() {
-  std::string t = (std::filesystem::temp_directory_path() / "packtestXXXXXX").string();
-  std::vector<char> buf(t.begin(), t.end());
-  buf.push_back(0);
-  if (mkdtemp(buf.data()) == nullptr) return {};
-  return buf.data();
-}
+using fftest::TempDir;
 
 // Runs a program with arguments, no shell; standard output and error go to
 // temporary files read back afterwards.
 inline Outcome run(const std::vector<std::string>& argv) {
   Outcome r;
-  std::string dir = make_temp_dir();
-  std::string out = dir + "/out", err = dir + "/err";
+  const TempDir dir;
+  const std::string out = dir.file("out"), err = dir.file("err");
   pid_t pid = fork();
   if (pid == 0) {
     int o = open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
@@ -72,7 +69,6 @@ inline Outcome run(const std::vector<std::string>& argv) {
   if (pid > 0 && waitpid(pid, &status, 0) == pid && WIFEXITED(status)) r.code = WEXITSTATUS(status);
   r.out = slurp(out);
   r.err = slurp(err);
-  std::filesystem::remove_all(dir);
   return r;
 }
 
@@ -164,21 +160,18 @@ class Pack {
     auto c = colour(n);
     return 30 * c[0] + 59 * c[1] + 11 * c[2];
   }
-  ~Pack() {
-    if (!root_.empty()) std::filesystem::remove_all(root_);
-  }
 
  private:
   Pack() {
-    root_ = make_temp_dir();
-    dir_ = root_ + "/pack";  // datapack creates it
+    dir_ = root_.file("pack");  // datapack creates it
     Outcome r = run({datapack_binary(), dir_});
     ok_ = r.code == 0;
     message_ = r.err;
     pal_ = bytes("pal");
     if (pal_.size() != 768) ok_ = false;
   }
-  std::string root_, dir_, message_, pal_;
+  TempDir root_;
+  std::string dir_, message_, pal_;
   bool ok_ = false;
 };
 
