@@ -4,6 +4,7 @@
 #include <cstring>
 #include <filesystem>
 #include <memory>
+#include <ostream>
 #include <utility>
 
 #include "machine.h"
@@ -36,6 +37,8 @@ struct GoodCase {
   const char* what;
   WaveFields fields;
 };
+// The case by its name in test listings, not as raw bytes.
+void PrintTo(const GoodCase& c, std::ostream* out) { *out << c.what; }
 
 class GoodWave : public ::testing::TestWithParam<GoodCase> {};
 
@@ -113,6 +116,7 @@ struct BadCase {
   const char* what;
   std::vector<uint8_t> bytes;
 };
+void PrintTo(const BadCase& c, std::ostream* out) { *out << c.what; }
 
 std::vector<uint8_t> Bytes(void (*change)(WaveFields&)) { return MakeWave(With(change)); }
 std::vector<uint8_t> Patch32(std::vector<uint8_t> b, size_t at, uint32_t v) {
