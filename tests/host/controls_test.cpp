@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -115,8 +116,8 @@ TEST(KeyBindings, BoundKeysGiveTheirRolesKeyAndTodaysKeysOnlyWhatTheyAreBoundTo)
 // 13; the special character's key: held as key_pressed[0x42], which the
 // selection screens read). A table changed on one side only fails here.
 TEST(KeyBindings, RolesTypeTheFrontEndsKeys) {
-  namespace keys = frontend::keys;
-  const uint8_t* tables[host::kActionsPerPlayer] = {keys::w, keys::a, keys::d, keys::x, keys::s, keys::t};
+  const auto& tables = frontend::keys::all;
+  static_assert(std::size(tables) == host::kActionsPerPlayer, "a key table for every action of a player");
   emu::reset_for_tests();
   ResetLibrary();
   Install_Keyboard();
