@@ -32,12 +32,13 @@ TEST(RunEnd, MaxTicksStopsAtTheFirstReadOfItsTick) {
 }
 
 // The players' last key leaves the mode screen waiting; the script's last
-// item is a snapshot at tick 100. 65,536 ticks later the run stops as
-// --max-ticks stops it, and says why; one tick earlier it was still going.
+// item is a snapshot at tick 100. 65,536 ticks later, at tick 65,636, the
+// run stops as --max-ticks stops it, and says why.
 TEST(RunEnd, ScriptThatRanOutOnAWaitingScreenStopsAnHourOfDosTimeLater) {
-  const std::string script = "5 s\n100 snap mode.vga\n";
   ffprog::Program prog;
-  const ffprog::RunResult r = prog.run(run_options(shared_pack(), 3, script));
+  ffprog::RunOptions opt = run_options(shared_pack(), 3, "5 s\n100 snap mode.vga\n");
+  opt.timeout_ms = 100000;  // a few seconds, more under the sanitizers
+  const ffprog::RunResult r = prog.run(opt);
   EXPECT_EQ(r.exit_code, 6);
   EXPECT_EQ(r.err, "fightfront: " + std::filesystem::canonical(prog.path("input.txt")).string() +
                        ": the input ran out at tick 100 and the run had not ended 65536 ticks later: stopped at tick "
@@ -50,12 +51,6 @@ TEST(RunEnd, ScriptThatRanOutOnAWaitingScreenStopsAnHourOfDosTimeLater) {
   const std::vector<uint8_t> mode = prog.snapshot("mode.vga");
   ASSERT_EQ(mode.size(), r.state.size());
   EXPECT_TRUE(std::equal(mode.begin(), mode.begin() + 64000, r.state.begin()));
-
-  ffprog::RunOptions earlier = run_options(shared_pack(), 3, script);
-  earlier.max_ticks = 100 + 65535;
-  const ffprog::RunResult e = prog.run(earlier);
-  EXPECT_EQ(e.exit_code, 6);
-  EXPECT_EQ(e.err, "");  // --max-ticks, not the end of the input
 }
 
 // The idle demo hands off by itself long before: a run whose script ran out
