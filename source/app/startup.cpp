@@ -154,6 +154,7 @@ void start_machine(const Options& opt) {
   config.state = common::full_path(opt.state);
   config.have_max_ticks = opt.have_max_ticks;
   config.max_ticks = opt.max_ticks;
+  if (!opt.input.empty()) config.input_script = common::full_path(opt.input);
   emu::boot(config);
 }
 

@@ -5,12 +5,44 @@
 // A picture buffer is a 300-byte header (bytes 0..1 width, 2..3 height,
 // unsigned 16-bit big-endian; 4..299 reserved) followed by width x height
 // palette indices, row by row. The library reaches the hardware only through
-// the emulated PC's memory, ports and vectors.
+// the emulated PC's memory, ports and vectors; the front end reaches the
+// machine only through this header (the DOS C library's calls below).
 #pragma once
 
 #include <cstdint>
+#include <cstdio>
 
 #include "machine.h"
+
+// Puts every global of the library back to its value at program load (the
+// front end's ResetFrontEnd does the same for its own). A test runs it
+// before and after each case; it releases nothing.
+void ResetLibrary();
+
+// ---- The DOS C library, as the front end called it -----------------------------
+// The C library calls of the DOS program, on the emulated PC. In a namespace
+// of their own because the host's C library has the same names.
+namespace dos {
+// clock(): BIOS ticks since start. A service point (input, the host, a quit
+// request, --max-ticks).
+inline int32_t clock() { return emu::clock(); }
+// exit(code): the run ends; the state file is written. Never returns.
+[[noreturn]] inline void exit(int code) { emu::exit(code); }
+// fopen for data files, as DOS found them: in the data folder, whatever the
+// letter case, regular files only. Results are written where named.
+inline std::FILE* fopen(const char* name, const char* mode) { return emu::dos_fopen(name, mode); }
+// What a failed fopen's errno means, for a message.
+inline const char* file_error(int err) { return emu::file_error(err); }
+// filelength: the size in bytes of an open file (0 when unknown).
+inline uint64_t filelength(std::FILE* f) { return emu::file_bytes(f); }
+// rand(): 0..32767 from the C library's generator.
+inline int rand() { return emu::rand(); }
+// randomize(): seeds the generator from the time (or the seed the run was given).
+inline void randomize() { emu::srand(emu::startup_seed()); }
+// ctrlbrk(handler): what a quit request (Ctrl+Break; here also the window's
+// close and SIGINT or SIGTERM) calls; the handler must not return.
+inline void ctrlbrk(void (*handler)()) { emu::set_quit_handler(handler); }
+}  // namespace dos
 
 // ---- Video mode, palette and pixels ----------------------------------------
 extern uint8_t* Videosegment;  // screen memory, A000:0000

@@ -105,9 +105,9 @@ void Put_Man2(int16_t px, int16_t py, int16_t c, int16_t act) {
 
 void paa() {
   // Pacing: frames at least 2 ticks apart; a late frame is not made up for.
-  do now = emu::clock();
+  do now = dos::clock();
   while (static_cast<int32_t>(static_cast<uint32_t>(now) - static_cast<uint32_t>(past)) < 2);
-  past = emu::clock();
+  past = dos::clock();
 
   // Blink: entry 250 alternates the loaded colour of entry 108 and white.
   dig = static_cast<int16_t>(1 - dig);

@@ -25,7 +25,7 @@ constexpr uint32_t kFacePicture = 30000;
 void on_quit() {
   if (progress.handed_off) {
     Teardown();
-    emu::exit(progress.result);
+    dos::exit(progress.result);
   }
   if (progress.pictures) {
     QuitHandOff();
@@ -34,7 +34,7 @@ void on_quit() {
     pset(1, 7, 1);
   }
   Teardown();
-  emu::exit(0);
+  dos::exit(0);
 }
 
 void place() {
@@ -122,11 +122,11 @@ void Teardown() {
 
 int FrontEnd() {
   ResetFrontEnd();
-  emu::set_quit_handler(on_quit);
+  dos::ctrlbrk(on_quit);
 
   // Start-up.
   char fn[7] = "b?.wav";
-  emu::srand(emu::startup_seed());
+  dos::randomize();
   virscn = valloc(kScreenPicture);
   picture = valloc(kScreenPicture);
   backgrd = valloc(kScreenPicture);
@@ -149,7 +149,7 @@ int FrontEnd() {
   LoadData();
   Install_Keyboard();
   progress.keyboard = true;
-  dcb = emu::clock();
+  dcb = dos::clock();
   if (SBSetUp() == 0) {
     NumSou = 0;
   } else {

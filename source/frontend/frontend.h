@@ -67,6 +67,8 @@ extern int16_t concon[19];  // contestant 1..cmn who picked it; 0 the computer
 }  // namespace setup
 
 // ---- Key map: one entry per keyboard player -----------------------------------------
+// The window's key bindings name these keys by role (host::kRoles); a test
+// ties the two tables.
 namespace keys {
 //                                player 1  player 2  player 3 (keypad)
 inline constexpr uint8_t w[3] = {'w', 'i', '8'};  // up
@@ -75,6 +77,8 @@ inline constexpr uint8_t d[3] = {'d', 'l', '6'};  // right
 inline constexpr uint8_t x[3] = {'x', ',', '2'};  // down
 inline constexpr uint8_t s[3] = {'s', 'k', '5'};  // action
 inline constexpr uint8_t t[3] = {9, ' ', '0'};    // second action (Tab, Space, keypad 0)
+// The tables above in that order: up, left, right, down, action, second action.
+inline constexpr const uint8_t* all[] = {w, a, d, x, s, t};
 }  // namespace keys
 
 // ---- Picture buffers: allocated once at start-up, kept to the end --------------------

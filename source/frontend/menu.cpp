@@ -21,9 +21,9 @@ void MainMenu() {
   putm(0, 0, backgrd, virscn, 256);
 
   for (;;) {
-    dcn = emu::clock();
+    dcn = dos::clock();
     const uint8_t key = kbschit();
-    if (key != 0) dcb = emu::clock();
+    if (key != 0) dcb = dos::clock();
     if (static_cast<int32_t>(static_cast<uint32_t>(dcn) - static_cast<uint32_t>(dcb)) > kIdleTicks) {
       choi = 4;
       return;

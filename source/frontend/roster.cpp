@@ -60,7 +60,7 @@ Reader reader;
   } else {
     std::fprintf(stderr, "fightfront: data.dat: %s\n", what);
   }
-  emu::exit(4);
+  dos::exit(4);
 }
 
 // The last word for a message: at most 40 characters, unprintable bytes
@@ -207,9 +207,9 @@ void read_record(Character& ch) {
 
 void LoadData() {
   reader = Reader{};
-  reader.file = emu::dos_fopen("data.dat", "r");
-  if (reader.file == nullptr) fail("cannot open the roster: %s", emu::file_error(errno));
-  const uint64_t file_bytes = emu::file_bytes(reader.file);
+  reader.file = dos::fopen("data.dat", "r");
+  if (reader.file == nullptr) fail("cannot open the roster: %s", dos::file_error(errno));
+  const uint64_t file_bytes = dos::filelength(reader.file);
   if (file_bytes > kMaxFileBytes)
     fail("the file is %llu bytes, more than the %llu a roster may have", static_cast<unsigned long long>(file_bytes),
          static_cast<unsigned long long>(kMaxFileBytes));

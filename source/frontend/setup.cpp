@@ -16,7 +16,7 @@ using namespace frontend::setup;
 
 int16_t random_draw(int16_t n) {
   // 32-bit product: r is at most 32767, n at most a few dozen.
-  const int32_t r = emu::rand();
+  const int32_t r = dos::rand();
   return static_cast<int16_t>(r * n / 32768);
 }
 
@@ -91,6 +91,6 @@ void WriteContest() {
     screen(3);
     std::fprintf(stderr, "fightfront: %s: cannot write the contest file: %s\n",
                  common::full_path("Contest.dat").c_str(), common::error_text(error));
-    emu::exit(5);
+    dos::exit(5);
   }
 }

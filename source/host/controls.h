@@ -31,7 +31,8 @@ struct Role {
   const char* meaning;
 };
 
-// The front end's key tables, and today's keys for them.
+// The front end's key tables (frontend::keys), and today's keys for them;
+// host_tests' RolesTypeTheFrontEndsKeys fails when the two part.
 inline constexpr Role kRoles[kRoleCount] = {
     {"player1", "up", "w", nullptr, {"W", nullptr}, "Player 1 up"},
     {"player1", "left", "a", nullptr, {"A", nullptr}, "Player 1 left"},

@@ -2,7 +2,9 @@
 // time or virtual. Every read is a service point: due input reaches the
 // keyboard, the host is serviced, --max-ticks and quit requests are acted on.
 #include <chrono>
+#include <cstdio>
 #include <ctime>
+#include <string>
 
 #if defined(__EMSCRIPTEN__)
 #include <emscripten.h>
@@ -23,6 +25,7 @@ int64_t virtual_reads_ = 0;  // reads so far; time = reads / kVirtualReadsPerTic
 SteadyClock::time_point start_;
 int32_t last_tick_ = 0;
 int same_tick_reads_ = 0;
+int32_t input_ran_out_ = -1;  // virtual clock: the tick at which the input script ran out; -1 not yet
 void (*tick_hook_)(int32_t) = nullptr;
 
 // A caller may read the same tick this often before it is put to sleep
@@ -65,6 +68,25 @@ void sleep_until_tick(int32_t tick) {
   }
 }
 
+// Virtual clock: nothing can type once the script has run out, so a screen
+// waiting for a key would spin for ever. An hour of DOS time later the run
+// stops as --max-ticks stops it.
+void stop_when_input_long_gone(int32_t t) {
+  if (!internal::input_ran_out()) {
+    input_ran_out_ = -1;  // none yet, or more was scheduled
+    return;
+  }
+  if (input_ran_out_ < 0) input_ran_out_ = t;
+  if (t - input_ran_out_ < kTicksAfterInput) return;
+  const std::string& script = config().input_script;
+  std::fprintf(stderr,
+               "fightfront: %s%sthe input ran out at tick %d and the run had not ended %d ticks later: stopped at "
+               "tick %d (exit code 6)\n",
+               script.c_str(), script.empty() ? "" : ": ", static_cast<int>(input_ran_out_),
+               static_cast<int>(kTicksAfterInput), static_cast<int>(t));
+  exit(6);
+}
+
 }  // namespace
 
 int32_t clock() {
@@ -92,6 +114,7 @@ int32_t clock() {
   internal::check_quit();
   const MachineConfig& c = config();
   if (c.have_max_ticks && t >= c.max_ticks) exit(6);
+  if (virtual_) stop_when_input_long_gone(t);
   return t;
 }
 
@@ -111,6 +134,7 @@ void clock_start(bool virtual_clock) {
   start_ = SteadyClock::now();
   last_tick_ = 0;
   same_tick_reads_ = 0;
+  input_ran_out_ = -1;
 }
 
 void clock_reset(bool virtual_clock) {

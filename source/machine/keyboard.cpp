@@ -238,6 +238,8 @@ void deliver_due_input(int32_t tick) {
   delivering_ = false;
 }
 
+bool input_ran_out() { return script_mode_ && next_event_ == scheduled_.events.size() && host_pending_.empty(); }
+
 void keyboard_port_write(uint8_t v) { port61_ = v; }
 
 uint8_t keyboard_port_read(uint16_t port) { return port == 0x60 ? port60_ : port61_; }

@@ -90,6 +90,11 @@ int32_t clock();
 bool virtual_clock();
 // Virtual clock: each read advances time by 1 / kVirtualReadsPerTick tick.
 inline constexpr int kVirtualReadsPerTick = 16;
+// Virtual clock: a run that has not ended this many ticks (an hour of the
+// DOS clock) after its input script ran out stops as --max-ticks stops it
+// (exit code 6), with one line on standard error. Nothing can type then, so
+// a screen that waits for a key would wait for ever, at full speed.
+inline constexpr int32_t kTicksAfterInput = 65536;
 
 // Calendar time in seconds (the C library's time()).
 int64_t calendar_time();
@@ -156,7 +161,8 @@ struct MachineConfig {
   uint64_t heap_limit = 0;           // bytes; 0: none
   std::string state = "screen.vga";  // the state file written at exit
   bool have_max_ticks = false;
-  int32_t max_ticks = 0;  // exit code 6 when the clock reaches it
+  int32_t max_ticks = 0;     // exit code 6 when the clock reaches it
+  std::string input_script;  // the input script's file, for the line when it ran out; may be empty
 };
 
 // Powers the machine on: heap limit, clock started. Scheduled input and the

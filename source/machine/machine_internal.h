@@ -17,6 +17,9 @@ void pic_command(uint8_t v);                // port 20h
 void keyboard_reset();
 // Delivers the scheduled and host input due at `tick`.
 void deliver_due_input(int32_t tick);
+// The input script has run out and nothing can type any more: every item
+// delivered, no byte queued (the host's keys do not count in script mode).
+bool input_ran_out();
 
 void clock_reset(bool virtual_clock);
 int32_t last_tick();

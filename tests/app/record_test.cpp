@@ -2,42 +2,30 @@
 // and the same bytes at the same ticks.
 #include "record.h"
 
-#include <dirent.h>
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <cstdio>
+#include <filesystem>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "script.h"
+#include "temp_dir.h"
 
 namespace {
 
 class Record : public ::testing::Test {
  protected:
-  void SetUp() override { ASSERT_NE(mkdtemp(dir_), nullptr); }
-  void TearDown() override {
-    if (DIR* d = opendir(dir_)) {
-      while (dirent* e = readdir(d))
-        if (e->d_name[0] != '.') std::remove((std::string(dir_) + "/" + e->d_name).c_str());
-      closedir(d);
-    }
-    rmdir(dir_);
-  }
   std::vector<std::string> files() const {
     std::vector<std::string> names;
-    if (DIR* d = opendir(dir_)) {
-      while (dirent* e = readdir(d))
-        if (e->d_name[0] != '.') names.push_back(e->d_name);
-      closedir(d);
-    }
+    for (const auto& e : std::filesystem::directory_iterator(dir_.path()))
+      if (e.path().filename().string()[0] != '.') names.push_back(e.path().filename().string());
     return names;
   }
-  std::string path(const char* name) const { return std::string(dir_) + "/" + name; }
+  std::string path(const char* name) const { return dir_.file(name); }
 
-  char dir_[32] = "/tmp/record_testXXXXXX";
+  fftest::TempDir dir_;
 };
 
 TEST_F(Record, ReplaysTheSameBytesAtTheSameTicks) {

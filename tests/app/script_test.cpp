@@ -2,13 +2,13 @@
 #include "script.h"
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <cstdio>
 #include <string>
 #include <vector>
 
 #include "pc_keys.h"
+#include "temp_dir.h"
 
 namespace {
 
@@ -170,9 +170,8 @@ TEST(Script, FileReadInPiecesGivesWhatTheTextGives) {
   // starts in one piece and ends in the next.
   std::string text;
   for (int t = 0; text.size() < 200000; ++t) text += std::to_string(t) + " a up 0x7F snap s" + std::to_string(t) + "\n";
-  char dir[] = "/tmp/script_testXXXXXX";
-  ASSERT_NE(mkdtemp(dir), nullptr);
-  const std::string path = std::string(dir) + "/s.txt";
+  fftest::TempDir dir;
+  const std::string path = dir.file("s.txt");
   struct Case {
     const char* what;
     std::string text;
@@ -193,8 +192,6 @@ TEST(Script, FileReadInPiecesGivesWhatTheTextGives) {
     EXPECT_EQ(file_error, text_error);
     EXPECT_EQ(describe(from_file), describe(from_text));
   }
-  std::remove(path.c_str());
-  rmdir(dir);
 }
 
 TEST(Script, KeyNamesStandForMakeCodes) {
@@ -215,13 +212,9 @@ TEST(Script, KeyNamesStandForMakeCodes) {
 }
 
 TEST(Script, LoadReadsFileOrSaysWhyNot) {
-  char dir[] = "/tmp/script_testXXXXXX";
-  ASSERT_NE(mkdtemp(dir), nullptr);
-  const std::string path = std::string(dir) + "/run.txt";
-  std::FILE* f = std::fopen(path.c_str(), "wb");
-  ASSERT_NE(f, nullptr);
-  std::fputs("10 s\n20 bogus\n", f);
-  std::fclose(f);
+  fftest::TempDir scratch;
+  const std::string& dir = scratch.path();
+  const std::string path = scratch.write("run.txt", "10 s\n20 bogus\n");
 
   InputSchedule items;
   std::string error;
@@ -233,9 +226,6 @@ TEST(Script, LoadReadsFileOrSaysWhyNot) {
 
   EXPECT_FALSE(app::load_script(dir, items, error));  // a directory
   EXPECT_EQ(error.rfind(std::string(dir) + ": cannot read input script", 0), 0u) << error;
-
-  std::remove(path.c_str());
-  rmdir(dir);
 }
 
 }  // namespace

@@ -14,6 +14,8 @@
 #include <string>
 #include <vector>
 
+#include "temp_dir.h"
+
 namespace {
 
 using app::Settings;
@@ -156,9 +158,6 @@ TEST(Settings, PrintedFileReadsBackToTheSameSettings) {
 class Apply : public ::testing::Test {
  protected:
   void SetUp() override {
-    char pattern[] = "/tmp/settings_testXXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    dir_ = pattern;
     const char* xdg = std::getenv("XDG_CONFIG_HOME");
     had_xdg_ = xdg != nullptr;
     if (had_xdg_) old_xdg_ = xdg;
@@ -169,10 +168,11 @@ class Apply : public ::testing::Test {
       ::setenv("XDG_CONFIG_HOME", old_xdg_.c_str(), 1);
     else
       ::unsetenv("XDG_CONFIG_HOME");
-    std::system(("rm -rf '" + dir_ + "'").c_str());
   }
   void write(const std::string& path, const std::string& text) { std::ofstream(path) << text; }
-  std::string dir_, old_xdg_;
+  fftest::TempDir scratch_;
+  const std::string dir_ = scratch_.path();
+  std::string old_xdg_;
   bool had_xdg_ = false;
 };
 

@@ -14,20 +14,13 @@
 #include <vector>
 
 #include "libpng_api.h"
+#include "temp_dir.h"
 
 namespace {
 
 class Png : public ::testing::Test {
  protected:
-  void SetUp() override { ASSERT_NE(mkdtemp(dir_), nullptr); }
-  void TearDown() override {
-    for (const std::string& f : made_) std::remove(f.c_str());
-    rmdir(dir_);
-  }
-  std::string path(const std::string& name) {
-    made_.push_back(std::string(dir_) + "/" + name);
-    return made_.back();
-  }
+  std::string path(const std::string& name) const { return dir_.file(name); }
   void write_bytes(const std::string& file, const std::string& bytes) {
     std::FILE* f = std::fopen(file.c_str(), "wb");
     ASSERT_NE(f, nullptr);
@@ -45,8 +38,7 @@ class Png : public ::testing::Test {
     return out;
   }
 
-  char dir_[32] = "/tmp/png_testXXXXXX";
-  std::vector<std::string> made_;
+  fftest::TempDir dir_;
 };
 
 // The most memory this process has held so far.
@@ -158,7 +150,7 @@ TEST_F(Png, WriteRefusesIndicesPastThePaletteAndBadSizes) {
   EXPECT_FALSE(common::png_write_indexed(path("a.png"), 2, 2, pixels, palette, 3));
   EXPECT_FALSE(common::png_write_indexed(path("b.png"), 0, 2, pixels, palette, 3));
   EXPECT_FALSE(common::png_write_indexed(path("c.png"), 2, 2, pixels, palette, 0));
-  EXPECT_FALSE(common::png_write_indexed(std::string(dir_) + "/none/d.png", 1, 1, pixels, palette, 3));
+  EXPECT_FALSE(common::png_write_indexed(dir_.file("none/d.png"), 1, 1, pixels, palette, 3));
 }
 
 TEST_F(Png, SmallBitDepthsExpandToOneIndexAByte) {

@@ -11,22 +11,22 @@
 #include <string>
 #include <vector>
 
+#include "temp_dir.h"
+
 namespace {
 
 namespace fs = std::filesystem;
 
 class OnePiece : public ::testing::Test {
  protected:
-  void SetUp() override { ASSERT_NE(mkdtemp(dir_), nullptr); }
-  void TearDown() override { fs::remove_all(dir_); }
-  std::string path(const std::string& name) const { return std::string(dir_) + "/" + name; }
+  std::string path(const std::string& name) const { return dir_.file(name); }
   std::vector<std::string> names() const {
     std::vector<std::string> out;
-    for (const auto& e : fs::directory_iterator(dir_)) out.push_back(e.path().filename().string());
+    for (const auto& e : fs::directory_iterator(dir_.path())) out.push_back(e.path().filename().string());
     return out;
   }
 
-  char dir_[32] = "/tmp/replace_testXXXXXX";
+  fftest::TempDir dir_;
 };
 
 TEST_F(OnePiece, TemporaryNameFollowsThePatternAndGoesWithTheWrite) {

@@ -4,7 +4,6 @@
 #pragma once
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <cstdint>
 #include <cstring>
@@ -14,6 +13,7 @@
 #include <vector>
 
 #include "fightlib.h"
+#include "temp_dir.h"
 
 // ---- helpers ----
 // A far-heap picture buffer of exactly 300 + w * h bytes (or `bytes`).
@@ -44,35 +44,18 @@ class LibTest : public ::testing::Test {
   void SetUp() override {
     emu::reset_for_tests();
     reset_library();
-    dir_ = std::filesystem::temp_directory_path() /
-           ("fightlib_" + std::to_string(getpid()) + "_" +
-            ::testing::UnitTest::GetInstance()->current_test_info()->test_suite_name() + "_" +
-            ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    std::filesystem::remove_all(dir_);
-    std::filesystem::create_directories(dir_);
-    old_ = std::filesystem::current_path();
-    std::filesystem::current_path(dir_);
   }
   void TearDown() override {
-    std::filesystem::current_path(old_);
-    std::filesystem::remove_all(dir_);
     emu::reset_for_tests();
     reset_library();
   }
 
+  // The library as at program load, with the row table that ini sets up.
   static void reset_library() {
-    addput = 0;
-    invput = 0;
-    pal = nullptr;
-    new_words = nullptr;
-    Videosegment = emu::vga_memory;
+    ResetLibrary();
     for (int y = 0; y < 200; ++y) ymode[y] = static_cast<uint16_t>(y * 320);
-    ikp = 0;
-    raw_key = 0;
-    for (auto& k : key_pressed) k = 0;
-    for (auto& k : inkey) k = 0;
-    Old_Key_Isr = nullptr;
   }
 
-  std::filesystem::path dir_, old_;
+  fftest::TempDir dir_;
+  fftest::CurrentDir in_dir_{dir_.path()};
 };

@@ -116,7 +116,7 @@ void with_stdout_to(const std::string& path, Fn fn) {
 }
 
 TEST_F(Video, UallocFailureEndsWithCode1AndTheSize) {
-  const std::string out = (dir_ / "out.txt").string();
+  const std::string out = dir_.file("out.txt");
   emu::set_heap_limit(1000);
   EXPECT_EXIT(with_stdout_to(out, [] { ualloc(70000); }), ::testing::ExitedWithCode(1), "");
   const std::vector<uint8_t> text = read_file(out);
@@ -147,7 +147,7 @@ TEST_F(Video, VallocUsesTheLow16BitsAndFailsWithCode3InTextMode) {
   uint8_t* p = valloc(65536 + 100);
   EXPECT_EQ(emu::block_room(p), 100u);
 
-  const std::string out = (dir_ / "out.txt").string();
+  const std::string out = dir_.file("out.txt");
   emu::set_heap_limit(1000);
   screen(19);
   EXPECT_EXIT(with_stdout_to(out,

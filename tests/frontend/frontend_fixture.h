@@ -21,25 +21,12 @@ using namespace frontend::roster;
 using namespace frontend::screens;
 using namespace frontend::setup;
 
-// The graphics and input library's globals as at program load (the library
-// has no reset of its own): colour shift and mirror, palette and font
-// buffers, the keyboard handler's tables and queue.
-inline void reset_library() {
-  addput = 0;
-  invput = 0;
-  pal = nullptr;
-  new_words = nullptr;
-  raw_key = 0;
-  ikp = 0;
-  for (auto& k : key_pressed) k = 0;
-  for (auto& k : inkey) k = 0;
-  Old_Key_Isr = nullptr;
-}
-
-// The front end and the library at their start values.
+// The front end and the library at their start values, with what ini
+// leaves for the drawing routines: the row table.
 inline void reset_state() {
   ResetFrontEnd();
-  reset_library();
+  ResetLibrary();
+  for (int y = 0; y < 200; ++y) ymode[y] = static_cast<uint16_t>(y * 320);
 }
 
 class StartTest : public ::testing::Test {
@@ -47,19 +34,13 @@ class StartTest : public ::testing::Test {
   void SetUp() override {
     emu::reset_for_tests();
     reset_state();
-    // What ini leaves for the drawing routines: the row table, the screen.
-    Videosegment = emu::vga_memory;
-    for (int y = 0; y < 200; ++y) ymode[y] = static_cast<uint16_t>(y * 320);
-    old_ = std::filesystem::current_path();
-    std::filesystem::current_path(dir_.path());
   }
   void TearDown() override {
-    std::filesystem::current_path(old_);
     emu::reset_for_tests();
     reset_state();
   }
   std::string file(const std::string& name) const { return dir_.file(name); }
 
-  ffprog::TempDir dir_;
-  std::filesystem::path old_;
+  fftest::TempDir dir_;
+  fftest::CurrentDir in_dir_{dir_.path()};
 };

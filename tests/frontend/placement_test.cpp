@@ -5,6 +5,7 @@
 
 #include "frontend_fixture.h"
 #include "group_layouts.h"
+#include "model.h"
 
 namespace {
 
@@ -188,15 +189,7 @@ TEST_F(PlacementTest, RandomFillGivesFreeSlotsDistinctCharactersByTheDraw) {
     // The same fill worked out with the C library's generator.
     int expected[8] = {0, 11, 0, 0, 3, 0, 3, 0};
     ffprog::DosRand r(seed);
-    for (int p = 0; p < 8; ++p) {
-      if (expected[p] != 0) continue;
-      bool taken;
-      do {
-        expected[p] = r.draw(10) + 1;
-        taken = false;
-        for (int q = 0; q < 8; ++q) taken = taken || (q != p && expected[q] == expected[p]);
-      } while (taken);
-    }
+    screens::model::random_fill(expected, r);
     for (int p = 0; p < 8; ++p) EXPECT_EQ(cha[p], expected[p]) << "slot " << p;
     EXPECT_EQ(emu::rand(), r.next());  // no draw more, no draw less
   }

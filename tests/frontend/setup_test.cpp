@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "frontend_fixture.h"
+#include "handoff_record.h"
 
 namespace {
 
@@ -99,6 +100,52 @@ TEST_F(HandOffTest, GroupAndContestRecordsFlagPlayModeOnly) {
   EXPECT_EQ(pixel(1, 0), 3);
   EXPECT_EQ(pixel(3, 0), 0);
   for (int i = 0; i < 8; ++i) EXPECT_EQ(pixel(i + 3, 7), 6);
+}
+
+// The reader of the record (common/handoff_record, fightfront-record, the
+// closing line) keeps its own table of the five group layouts: each layout
+// as the front end's own placement sets it up and hands it off must be the
+// one the reader names, for a players' match and for the idle demo.
+TEST_F(HandOffTest, ReaderRecognisesEveryGroupLayoutTheFrontEndHandsOff) {
+  struct Case {
+    void (*place)();
+    int16_t pgn;
+    int fighters;
+  };
+  const Case kCases[5] = {{G22, 2, 4}, {G33, 2, 6}, {G2, 2, 8}, {G3, 3, 6}, {G4, 4, 8}};
+  for (int16_t layout = 1; layout <= 5; ++layout) {
+    for (const int16_t demo : {0, 1}) {
+      SCOPED_TRACE(testing::Message() << "layout " << layout << (demo ? ", idle demo" : ", players' match"));
+      reset_state();
+      screen(19);
+      const Case& c = kCases[layout - 1];
+      choi = demo ? 4 : 1;
+      lev = demo ? 0 : 5;
+      pmode = 2;
+      pgm = layout;
+      pgn = c.pgn;
+      if (!demo) {  // player 1 in group 2
+        player[0] = 3;
+        mans[0] = 4;
+        group[0] = 2;
+      }
+      emu::srand(static_cast<uint32_t>(7 * layout + demo));
+      c.place();
+      RandomFill();
+      SpecialCharacter();
+      MatchHandOff();
+      uint8_t state[emu::kStateBytes];
+      emu::state_bytes(state);
+      const common::StateReading reading = common::read_state(state, sizeof state);
+      ASSERT_EQ(reading.verdict, common::StateVerdict::Match) << reading.problem;
+      EXPECT_EQ(common::match_problem(reading.record), "");
+      EXPECT_EQ(common::group_layout(reading.record), layout);
+      EXPECT_EQ(common::groups(reading.record), c.pgn);
+      EXPECT_EQ(common::fighters(reading.record), c.fighters);
+      const std::string name = common::group_layout_name(layout);
+      EXPECT_EQ(name, std::to_string(c.pgn) + " groups of " + std::to_string(c.fighters / c.pgn));
+    }
+  }
 }
 
 TEST_F(HandOffTest, QuitWritesOnlyTheQuitMarkAndTheCaption) {

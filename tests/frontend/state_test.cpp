@@ -1,5 +1,6 @@
-// ResetFrontEnd after whole runs of the front end in this process: every
-// start value comes back, and a second run repeats the first tick for tick.
+// ResetFrontEnd and the library's ResetLibrary after whole runs of the front
+// end in this process: every start value comes back, and a second run
+// repeats the first tick for tick.
 
 #include <functional>
 #include <set>
@@ -85,6 +86,15 @@ const StartValue kStartValues[] = {
     {"length", [] { return all_are(length, 0); }},
     {"id", [] { return id == 0; }},
     {"progress", [] { return progress == Progress{}; }},
+    // The library's globals, which ResetLibrary puts back (Videosegment,
+    // addput and invput never differ from theirs at a tick).
+    {"pal, new_words", [] { return pal == nullptr && new_words == nullptr; }},
+    {"ymode", [] { return all_are(ymode, 0); }},
+    {"raw_key", [] { return raw_key == 0; }},
+    {"key_pressed", [] { return all_are(key_pressed, 0); }},
+    {"inkey, ikp", [] { return all_are(inkey, 0) && ikp == 0; }},
+    {"schit", [] { return all_are(schit, 0); }},
+    {"Old_Key_Isr", [] { return Old_Key_Isr == nullptr; }},
 };
 
 // One whole run: the keys typed, 4 ticks apart from tick 4 on ("+k" holds k
@@ -159,7 +169,7 @@ class StateTest : public StartTest {
   // astray stops at tick 3000 (the test program then ends with exit code 6).
   static void run(const Session& r) {
     emu::reset_for_tests();
-    reset_library();
+    ResetLibrary();
     type_keys(r.keys);
     SBConfigure(r.sound, true);
     emu::set_tick_hook(tick_hook);
@@ -187,6 +197,7 @@ TEST_F(StateTest, ResetPutsBackEveryStartValueARunChanged) {
     on_tick = nullptr;
     note_changes();
     ResetFrontEnd();
+    ResetLibrary();
     for (const StartValue& v : kStartValues) EXPECT_TRUE(v.holds()) << v.name;
   }
   // No entry is checked in vain: the runs changed every one of them.

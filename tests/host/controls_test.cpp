@@ -11,12 +11,16 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
 #include "controls_internal.h"
+#include "frontend.h"
 #include "host_internal.h"
 #include "keymap_sdl.h"
+#include "machine.h"
+#include "temp_dir.h"
 
 namespace {
 
@@ -104,6 +108,46 @@ TEST(KeyBindings, BoundKeysGiveTheirRolesKeyAndTodaysKeysOnlyWhatTheyAreBoundTo)
   EXPECT_EQ(host::internal::bound_key(SDL_SCANCODE_LEFT), common::find_pc_key("left"));
   EXPECT_EQ(host::internal::bound_key(-1), nullptr);
   EXPECT_EQ(host::internal::bound_key(SDL_NUM_SCANCODES), nullptr);
+}
+
+// The roles are the front end's key tables: every host key of a role's
+// defaults, through the key map and the front end's own keyboard handler,
+// types the character that the role's entry of frontend::keys holds (Enter:
+// 13; the special character's key: held as key_pressed[0x42], which the
+// selection screens read). A table changed on one side only fails here.
+TEST(KeyBindings, RolesTypeTheFrontEndsKeys) {
+  const auto& tables = frontend::keys::all;
+  static_assert(std::size(tables) == host::kActionsPerPlayer, "a key table for every action of a player");
+  emu::reset_for_tests();
+  ResetLibrary();
+  Install_Keyboard();
+  host::internal::set_key_bindings(host::default_key_bindings());
+  host::internal::forget_held_keys();
+  host::internal::set_key_byte_sink(emu::keyboard_byte);
+  for (int r = 0; r < host::kRoleCount; ++r) {
+    const host::Role& role = host::kRoles[r];
+    for (const char* name : role.defaults) {
+      if (name == nullptr) continue;
+      SCOPED_TRACE(testing::Message() << role.meaning << ", host key " << name);
+      const common::PcKey* key = host::internal::bound_key(host::scancode_from_name(name));
+      ASSERT_NE(key, nullptr);
+      host::internal::key_down(*key, false, 0);
+      const uint8_t typed = kbschit();
+      if (r < host::kEnterRole)
+        EXPECT_EQ(typed, tables[r % host::kActionsPerPlayer][r / host::kActionsPerPlayer]);
+      else if (r == host::kEnterRole)
+        EXPECT_EQ(typed, 13);
+      else
+        EXPECT_NE(key_pressed[0x42], 0);
+      host::internal::key_up(*key, false);
+      EXPECT_EQ(kbschit(), 0);
+      for (int make = 0; make < 84; ++make) EXPECT_EQ(key_pressed[make], 0) << "make code " << make;
+    }
+  }
+  host::internal::set_key_byte_sink(nullptr);
+  Delete_Keyboard();
+  emu::reset_for_tests();
+  ResetLibrary();
 }
 
 TEST_F(Held, FirstSourceMakesLastBreaks) {
@@ -228,23 +272,9 @@ TEST(PadPlayers, InTheOrderTheyComeUnlessAPlayerWantsThem) {
 // The icon: face 1 of FACE.GRH in the pack's colours, colour 0 clear.
 class Icon : public ::testing::Test {
  protected:
-  void SetUp() override {
-    char pattern[] = "/tmp/icon_testXXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    dir_ = pattern;
-    ASSERT_NE(getcwd(old_, sizeof old_), nullptr);
-    ASSERT_EQ(chdir(dir_.c_str()), 0);
-  }
-  void TearDown() override {
-    ASSERT_EQ(chdir(old_), 0);
-    std::system(("rm -rf '" + dir_ + "'").c_str());
-  }
-  static void write(const std::string& name, const std::vector<uint8_t>& bytes) {
-    std::ofstream(name, std::ios::binary)
-        .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
-  }
-  std::string dir_;
-  char old_[4096];
+  void write(const std::string& name, const std::vector<uint8_t>& bytes) { dir_.write(name, bytes); }
+  fftest::TempDir dir_;
+  fftest::CurrentDir in_dir_{dir_.path()};
 };
 
 TEST_F(Icon, FaceOneInThePacksColours) {

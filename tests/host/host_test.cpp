@@ -12,6 +12,7 @@
 
 #include "host_internal.h"
 #include "keymap_sdl.h"
+#include "temp_dir.h"
 
 namespace {
 
@@ -141,11 +142,8 @@ TEST(WindowGeometry, LargestIntegerScaleCentredElseScaledDown) {
 }
 
 TEST(Screenshot, NamesNeverOverwrite) {
-  char dir[] = "/tmp/shot_testXXXXXX";
-  ASSERT_NE(mkdtemp(dir), nullptr);
-  char old[4096];
-  ASSERT_NE(getcwd(old, sizeof old), nullptr);
-  ASSERT_EQ(chdir(dir), 0);
+  fftest::TempDir dir;
+  fftest::CurrentDir in_dir(dir.path());
   std::tm when{};
   when.tm_year = 2024 - 1900;
   when.tm_mon = 2;
@@ -163,9 +161,6 @@ TEST(Screenshot, NamesNeverOverwrite) {
   EXPECT_EQ(c, "screenshot-20240307-090503-2.png");
   struct stat st;
   EXPECT_EQ(stat(a.c_str(), &st), 0);
-  for (const std::string& f : {a, b, c}) std::remove(f.c_str());
-  ASSERT_EQ(chdir(old), 0);
-  rmdir(dir);
 }
 
 }  // namespace

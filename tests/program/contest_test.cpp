@@ -5,6 +5,7 @@
 
 #include <sys/stat.h>
 
+#include "model.h"
 #include "program_fixture.h"
 
 namespace {
@@ -13,50 +14,12 @@ namespace {
 // contestant; one pick of character 1.
 const char* kContestKeys = "5 s\n12 w\n19 s\n30 s\n45 s\n";
 
-struct Contest {
-  int mancon[19] = {}, concon[19] = {}, cha[8] = {};
-};
-
-// The board and the fighters from the seed: the pick lands on a random free
-// slot, the computer fills the other nine, then the random fill of the eight
-// fighter slots and the one-in-eight special character for slot 0.
-Contest contest_from_seed(uint32_t seed) {
-  ffprog::DosRand r(seed);
-  Contest c;
-  int j;
-  do j = r.draw(10);
-  while (c.mancon[j] != 0);
-  c.mancon[j] = 1;
-  c.concon[j] = 1;
-  for (int i = 0; i < 10; ++i) {
-    if (c.mancon[i] != 0) continue;
-    bool taken;
-    do {
-      c.mancon[i] = r.draw(10) + 1;
-      taken = false;
-      for (int k = 0; k < 10; ++k) taken = taken || (k != i && c.mancon[k] == c.mancon[i]);
-    } while (taken);
-  }
-  for (int p = 0; p < 8; ++p) {
-    bool taken;
-    do {
-      c.cha[p] = r.draw(10) + 1;
-      taken = false;
-      for (int q = 0; q < 8; ++q) taken = taken || (q != p && c.cha[q] == c.cha[p]);
-    } while (taken);
-  }
-  if (r.draw(8) == 1) c.cha[0] = 11;
+// The one contestant's pick of character 1 on the ten-slot board at level 5.
+screens::model::Choices contest_choices() {
+  screens::model::Choices c;
+  c.pmode = 3;
+  c.picks = {1};
   return c;
-}
-
-std::string contest_file(const Contest& c) {
-  std::string t = "1 5 \r\n";
-  for (int k = 0; k < 19; ++k) t += " " + std::to_string(c.mancon[k]);
-  t += "\r\n";
-  for (int k = 0; k < 19; ++k) t += " " + std::to_string(c.concon[k]);
-  t += "\r\n";
-  for (int k = 0; k < 19; ++k) t += " 0";
-  return t + "\r\n1";
 }
 
 TEST(Contest, SetUpWritesContestDatAndEndsWithExitCode2) {
@@ -73,8 +36,11 @@ TEST(Contest, SetUpWritesContestDatAndEndsWithExitCode2) {
     const ffprog::RunResult r = prog.run(opt);
     ::chmod(pack.path().c_str(), 0755);
     ASSERT_EQ(r.exit_code, 2) << r.err;
-    const Contest c = contest_from_seed(seed);
-    EXPECT_EQ(ffprog::read_text(prog.path("Contest.dat")), contest_file(c));
+    // The pick lands on a random free slot, the computer fills the other
+    // nine, then the random fill of the eight fighter slots and the
+    // one-in-eight special character for slot 0.
+    const screens::model::Outcome c = screens::model::play(contest_choices(), seed);
+    EXPECT_EQ(ffprog::read_text(prog.path("Contest.dat")), c.contest_dat);
     EXPECT_FALSE(ffprog::file_exists(pack.file("Contest.dat")));
 
     const ffprog::Record rec = ffprog::decode_record(r.state);

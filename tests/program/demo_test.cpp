@@ -6,6 +6,7 @@
 #include <set>
 
 #include "group_layouts.h"
+#include "model.h"
 #include "program_fixture.h"
 
 namespace {
@@ -43,14 +44,7 @@ Demo demo_from_seed(uint32_t seed) {
       d.my[i] = slot.y;
     }
   }
-  for (int p = 0; p < 8; ++p) {
-    bool taken;
-    do {
-      d.cha[p] = r.draw(10) + 1;
-      taken = false;
-      for (int q = 0; q < 8; ++q) taken = taken || (q != p && d.cha[q] == d.cha[p]);
-    } while (taken);
-  }
+  screens::model::random_fill(d.cha, r);
   // No player anywhere, so slot 0 is eligible whatever pgn says.
   if (r.draw(8) == 1) d.cha[0] = 11;
   return d;

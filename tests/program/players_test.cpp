@@ -2,6 +2,7 @@
 // 1, the computer the rest; the versus screen captions each face by its
 // controller and waits for a key.
 
+#include "model.h"
 #include "program_fixture.h"
 
 namespace {
@@ -31,14 +32,7 @@ TEST(PlayersMatch, SinglePlayOfThreeWithPlayersOneAndThree) {
     xs[i] = rnd.draw(320);
     ys[i] = rnd.draw(80) + 60;
   }
-  for (int p = 2; p < 8; ++p) {
-    bool taken;
-    do {
-      cha[p] = rnd.draw(10) + 1;
-      taken = false;
-      for (int q = 0; q < 8; ++q) taken = taken || (q != p && cha[q] == cha[p]);
-    } while (taken);
-  }
+  screens::model::random_fill(cha, rnd);
   const ffprog::Record rec = ffprog::decode_record(r.state);
   EXPECT_EQ(rec.choi, 1);
   EXPECT_EQ(rec.pmode, 1);

@@ -11,10 +11,11 @@
 #include "sbkit.h"
 #include "sbmix.h"
 #include "sound_test_util.h"
+#include "temp_dir.h"
 
 namespace {
 
-using soundtest::ScratchDir;
+using fftest::TempDir;
 
 struct Effect {
   std::vector<int8_t> samples;
@@ -42,7 +43,7 @@ class Capture : public ::testing::TestWithParam<bool> {
   // and the number of ticks clocked playback took.
   std::vector<int16_t> Play(const std::vector<Effect>& effects, int* ticks = nullptr) {
     const bool clocked = GetParam();
-    const std::string file = dir_.File("out.raw");
+    const std::string file = dir_.file("out.raw");
     ::setenv("SDL_AUDIODRIVER", "disk", 1);
     ::setenv("SDL_DISKAUDIOFILE", file.c_str(), 1);
     ::setenv("SDL_DISKAUDIODELAY", "1", 1);
@@ -79,7 +80,7 @@ class Capture : public ::testing::TestWithParam<bool> {
     return out;
   }
 
-  ScratchDir dir_;
+  TempDir dir_;
 };
 
 // A waveform with no zero sample, running over the whole 8-bit range.

@@ -4,17 +4,19 @@
 #include <cstring>
 #include <filesystem>
 #include <memory>
+#include <ostream>
 #include <utility>
 
 #include "machine.h"
 #include "sbkit.h"
 #include "sbmix.h"
 #include "sound_test_util.h"
+#include "temp_dir.h"
 
 namespace {
 
+using fftest::TempDir;
 using soundtest::MakeWave;
-using soundtest::ScratchDir;
 using soundtest::WaveFields;
 
 struct Freer {
@@ -35,13 +37,15 @@ struct GoodCase {
   const char* what;
   WaveFields fields;
 };
+// The case by its name in test listings, not as raw bytes.
+void PrintTo(const GoodCase& c, std::ostream* out) { *out << c.what; }
 
 class GoodWave : public ::testing::TestWithParam<GoodCase> {};
 
 TEST_P(GoodWave, LoadsSignedSamples) {
-  ScratchDir dir;
+  TempDir dir;
   const auto bytes = MakeWave(GetParam().fields);
-  const std::string file = dir.Write("b1.wav", bytes);
+  const std::string file = dir.write("b1.wav", bytes);
   uint32_t n = 99;
   Samples s(LoadWave(file.c_str(), &n));
   ExpectSamples(s.get(), n, kSigned);
@@ -75,36 +79,36 @@ INSTANTIATE_TEST_SUITE_P(Files, GoodWave,
                          [](const auto& param_info) { return std::string(param_info.param.what); });
 
 TEST(LoadWave, OneSampleIsMinus128) {
-  ScratchDir dir;
+  TempDir dir;
   uint32_t n = 0;
-  Samples s(LoadWave(dir.Write("x.wav", MakeWave(Of({0}))).c_str(), &n));
+  Samples s(LoadWave(dir.write("x.wav", MakeWave(Of({0}))).c_str(), &n));
   ExpectSamples(s.get(), n, {-128});
 }
 
 TEST(LoadWave, FindsTheFileInAnyCase) {
   // Data sets copied from DOS disks are upper case; the program gives the
   // kit its DOS-style opener.
-  ScratchDir dir;
-  dir.Write("B2.WAV", MakeWave(Good()));
+  TempDir dir;
+  dir.write("B2.WAV", MakeWave(Good()));
   SBFileOpener(emu::dos_fopen);
   uint32_t n = 0;
-  Samples s(LoadWave(dir.File("b2.wav").c_str(), &n));
+  Samples s(LoadWave(dir.file("b2.wav").c_str(), &n));
   SBFileOpener(nullptr);
   ExpectSamples(s.get(), n, kSigned);
 }
 
 TEST(LoadWave, MissingFileSetsLengthOne) {
-  ScratchDir dir;
+  TempDir dir;
   uint32_t n = 77;
-  EXPECT_EQ(LoadWave(dir.File("b3.wav").c_str(), &n), nullptr);
+  EXPECT_EQ(LoadWave(dir.file("b3.wav").c_str(), &n), nullptr);
   EXPECT_EQ(n, 1u);
 }
 
 TEST(LoadWave, DirectoryIsNoWave) {
-  ScratchDir dir;
-  std::filesystem::create_directory(dir.File("b1.wav"));
+  TempDir dir;
+  std::filesystem::create_directory(dir.file("b1.wav"));
   uint32_t n = 77;
-  EXPECT_EQ(LoadWave(dir.File("b1.wav").c_str(), &n), nullptr);
+  EXPECT_EQ(LoadWave(dir.file("b1.wav").c_str(), &n), nullptr);
   EXPECT_NE(n, 77u);
 }
 
@@ -112,6 +116,7 @@ struct BadCase {
   const char* what;
   std::vector<uint8_t> bytes;
 };
+void PrintTo(const BadCase& c, std::ostream* out) { *out << c.what; }
 
 std::vector<uint8_t> Bytes(void (*change)(WaveFields&)) { return MakeWave(With(change)); }
 std::vector<uint8_t> Patch32(std::vector<uint8_t> b, size_t at, uint32_t v) {
@@ -126,9 +131,9 @@ std::vector<uint8_t> Cut(std::vector<uint8_t> b, size_t n) {
 class BadWave : public ::testing::TestWithParam<BadCase> {};
 
 TEST_P(BadWave, GivesNull) {
-  ScratchDir dir;
+  TempDir dir;
   const auto& bytes = GetParam().bytes;
-  const std::string file = dir.Write("b1.wav", bytes);
+  const std::string file = dir.write("b1.wav", bytes);
   uint32_t n = 77;
   EXPECT_EQ(LoadWave(file.c_str(), &n), nullptr);
   EXPECT_EQ(n, 0u);

@@ -1,19 +1,16 @@
 #include "model.h"
 
+#include "group_layouts.h"
+
 namespace screens::model {
 
 namespace {
 
 using Rand = ffprog::DosRand;
 
-struct Pos {
-  int x, y;
-};
-
 // Keyboard players who finished go into their group's slots in the order of
 // their index, from the group's first slot on.
-template <size_t N>
-void seat(const Choices& c, Outcome& o, std::array<int, N> ga) {
+void seat(const Choices& c, Outcome& o, std::array<int, 4> ga) {
   for (int pl = 0; pl < 3; ++pl) {
     if (c.player[pl] != 3) continue;
     int& k = ga[static_cast<size_t>(c.group[pl] - 1)];
@@ -42,54 +39,17 @@ void place(const Choices& c, Outcome& o, Rand& r) {
     }
     return;
   }
-  if (c.pmode != 2) return;
-  // Two groups: x 40 before the boundary, 216 from it; y 70 + 20 (slot mod 4).
-  auto two_groups = [&](int slots, int boundary) {
-    for (int i = 0; i < slots; ++i) {
-      o.g8[i] = i < boundary ? 1 : 2;
-      o.mx[i] = i < boundary ? 40 : 216;
-      o.my[i] = 70 + 20 * (i % 4);
-    }
-  };
-  constexpr Pos kThreeFour[8] = {{35, 90}, {45, 85}, {221, 90}, {211, 85}, {160, 110}, {160, 115}, {0, 0}, {0, 0}};
-  constexpr Pos kFour[8] = {{35, 90}, {45, 85}, {221, 90}, {211, 85}, {35, 110}, {45, 115}, {221, 110}, {211, 115}};
-  switch (c.pgm) {
-    case 1:
-      for (int i = 0; i < 4; ++i) o.exist[i] = 1;
-      seat(c, o, std::array<int, 2>{0, 2});
-      two_groups(4, 2);
-      break;
-    case 2:
-      for (int i = 0; i < 8; ++i) o.exist[i] = (i == 3 || i == 7) ? 0 : 1;
-      seat(c, o, std::array<int, 2>{0, 4});
-      two_groups(8, 4);
-      break;
-    case 3:
-      for (int i = 0; i < 8; ++i) o.exist[i] = 1;
-      seat(c, o, std::array<int, 2>{0, 4});
-      two_groups(8, 4);
-      break;
-    case 4:
-      for (int i = 0; i < 6; ++i) {
-        o.exist[i] = 1;
-        o.g8[i] = i / 2 + 1;
-        o.mx[i] = kThreeFour[i].x;
-        o.my[i] = kThreeFour[i].y;
-      }
-      seat(c, o, std::array<int, 3>{0, 2, 4});
-      break;
-    case 5:
-      for (int i = 0; i < 8; ++i) {
-        o.exist[i] = 1;
-        o.g8[i] = i / 2 + 1;
-        o.mx[i] = kFour[i].x;
-        o.my[i] = kFour[i].y;
-      }
-      seat(c, o, std::array<int, 4>{0, 2, 4, 6});
-      break;
-    default:
-      break;
+  if (c.pmode != 2 || c.pgm < 1 || c.pgm > 5) return;
+  const fftest::LayoutSlot(&layout)[8] = fftest::kGroupLayouts[c.pgm - 1];
+  std::array<int, 4> first{};  // the first slot of each group
+  for (int i = 7; i >= 0; --i) {
+    o.exist[i] = layout[i].exist;
+    o.g8[i] = layout[i].g8;
+    o.mx[i] = layout[i].x;
+    o.my[i] = layout[i].y;
+    if (layout[i].g8 >= 1) first[static_cast<size_t>(layout[i].g8 - 1)] = i;
   }
+  seat(c, o, first);
 }
 
 // May slot i receive the special character?
@@ -144,16 +104,7 @@ Outcome play(const Choices& c, uint32_t seed) {
   o.cha.fill(0);
   place(c, o, r);
 
-  for (int p = 0; p < 8; ++p) {
-    if (o.cha[p] != 0) continue;
-    bool unique = false;
-    while (!unique) {
-      unique = true;
-      o.cha[p] = r.draw(10) + 1;
-      for (int q = 0; q < 8; ++q)
-        if (q != p && o.cha[q] == o.cha[p]) unique = false;
-    }
-  }
+  random_fill(o.cha, r);
 
   bool nonew = true;
   for (int p = 0; p < 8; ++p)
@@ -167,6 +118,18 @@ Outcome play(const Choices& c, uint32_t seed) {
     }
   }
   return o;
+}
+
+void random_fill(std::span<int, 8> cha, ffprog::DosRand& r) {
+  for (size_t p = 0; p < 8; ++p) {
+    if (cha[p] != 0) continue;
+    bool taken = true;
+    while (taken) {
+      cha[p] = r.draw(10) + 1;
+      taken = false;
+      for (size_t q = 0; q < 8; ++q) taken = taken || (q != p && cha[q] == cha[p]);
+    }
+  }
 }
 
 std::vector<Pixel> record(const Choices& c, const Outcome& o) {

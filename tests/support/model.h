@@ -6,6 +6,7 @@
 
 #include <array>
 #include <cstdint>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -30,6 +31,11 @@ struct Outcome {
 };
 
 Outcome play(const Choices& c, uint32_t seed);
+
+// The random fill of the fighter slots (RandomFill): in slot order, each
+// slot without a character (0) draws one of 1..10 until no other slot holds
+// the same; characters already there stay, equal or not.
+void random_fill(std::span<int, 8> cha, ffprog::DosRand& r);
 
 // The record pixels the hand-off writes, as (x, y, value).
 struct Pixel {

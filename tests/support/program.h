@@ -1,5 +1,4 @@
-// Support for tests that drive the real fightfront program: temporary
-// directories, a small data pack of our own whose pictures make positions
+// Support for tests that drive the real fightfront program: a small data pack of our own whose pictures make positions
 // checkable (every face, head and caption in its own colour), a run of the
 // program headless on the virtual clock with an input script (fork and exec,
 // no shell), and the decoding of the state file and the hand-off record.
@@ -31,6 +30,8 @@
 #include <memory>
 #include <string>
 #include <vector>
+
+#include "temp_dir.h"
 
 namespace ffprog {
 
@@ -75,29 +76,8 @@ inline bool file_exists(const std::string& path) {
   return ::stat(path.c_str(), &st) == 0;
 }
 
-// A fresh directory under the system's temporary directory, removed with
-// everything in it when the object goes.
-class TempDir {
- public:
-  TempDir() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "fightfront-XXXXXX").string();
-    std::vector<char> name(pattern.begin(), pattern.end());
-    name.push_back('\0');
-    if (::mkdtemp(name.data()) != nullptr) path_ = name.data();
-  }
-  ~TempDir() {
-    std::error_code ec;
-    std::filesystem::permissions(path_, std::filesystem::perms::owner_all, std::filesystem::perm_options::add, ec);
-    std::filesystem::remove_all(path_, ec);
-  }
-  TempDir(const TempDir&) = delete;
-  TempDir& operator=(const TempDir&) = delete;
-  const std::string& path() const { return path_; }
-  std::string file(const std::string& name) const { return path_ + "/" + name; }
-
- private:
-  std::string path_;
-};
+// The scratch folder of every test (temp_dir.h).
+using fftest::TempDir;
 
 // ---- The fixture pack ------------------------------------------------------------
 // Colours of the fixture pictures, so that tests can tell what was drawn.

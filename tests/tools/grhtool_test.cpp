@@ -17,11 +17,9 @@ class Grhtool : public ::testing::Test {
  protected:
   void SetUp() override {
     ASSERT_TRUE(Pack::get().ok()) << Pack::get().message();
-    dir_ = packtest::make_temp_dir();
-    ASSERT_FALSE(dir_.empty());
+    ASSERT_FALSE(dir_.path().empty());
   }
-  void TearDown() override { std::filesystem::remove_all(dir_); }
-  std::string path(const std::string& name) const { return dir_ + "/" + name; }
+  std::string path(const std::string& name) const { return dir_.file(name); }
   Outcome tool(std::vector<std::string> args) {
     args.insert(args.begin(), packtest::grhtool_binary());
     return packtest::run(args);
@@ -35,7 +33,7 @@ class Grhtool : public ::testing::Test {
     for (int i = 0; i < w * h; ++i) b[300 + static_cast<size_t>(i)] = static_cast<char>((i * 37) & 0xFF);
     return b;
   }
-  std::string dir_;
+  packtest::TempDir dir_;
 };
 
 TEST_F(Grhtool, EveryPictureOfThePackSurvivesAPngRoundTrip) {
@@ -138,7 +136,7 @@ TEST_F(Grhtool, ThePaletteOfAFolderIsFoundWhateverItsLetterCase) {
   packtest::spit(path("PAL"), Pack::get().bytes("pal"));
   Outcome to = tool({"topng", path("a.grh"), path("a.png")});
   EXPECT_EQ(to.code, 0) << to.err;
-  Outcome sheet = tool({"sheet", dir_, path("s.png")});
+  Outcome sheet = tool({"sheet", dir_.path(), path("s.png")});
   EXPECT_EQ(sheet.code, 0) << sheet.err;
 }
 
@@ -214,7 +212,7 @@ TEST_F(Grhtool, BadInputGetsAClearMessage) {
       {{"topng", path("tiny.grh"), path("o.png")}, 1, "shorter than the 300-byte header"},
       {{"topng", path("huge.grh"), path("o.png")}, 1, "too large for a GRH picture"},
       {{"topng", path("empty.grh"), path("o.png")}, 1, "empty picture"},
-      {{"topng", dir_, path("o.png")}, 1, "is a directory"},
+      {{"topng", dir_.path(), path("o.png")}, 1, "is a directory"},
       {{"topng", path("nopal/a.grh"), path("o.png")}, 1, "no palette"},
       {{"topng", path("r.grh"), path("o.png"), "--pal", path("badpal")}, 1, "exactly 768 bytes, this file has 700"},
       {{"topng", path("r.grh"), path("o.png"), "--pal", path("hotpal")}, 1, "not a 6-bit palette: byte 767 holds 64"},

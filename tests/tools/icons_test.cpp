@@ -3,6 +3,8 @@
 // own face of the first fighter pixel for pixel, the same bytes every run.
 #include <gtest/gtest.h>
 
+#include <memory>
+
 #include "pack_fixture.h"
 #include "png.h"
 
@@ -15,12 +17,13 @@ constexpr int kSizes[] = {16, 22, 24, 32, 48, 64, 128, 256};
 class Icons : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
-    dir_ = packtest::make_temp_dir();
+    scratch_ = std::make_unique<packtest::TempDir>();
+    dir_ = scratch_->path();
     const packtest::Outcome r = packtest::run({packtest::datapack_binary(), "--icons", dir_});
     code_ = r.code;
     err_ = r.err;
   }
-  static void TearDownTestSuite() { std::filesystem::remove_all(dir_); }
+  static void TearDownTestSuite() { scratch_.reset(); }
   void SetUp() override {
     ASSERT_EQ(code_, 0) << err_;
     ASSERT_TRUE(Pack::get().ok()) << Pack::get().message();
@@ -35,6 +38,7 @@ class Icons : public ::testing::Test {
     EXPECT_TRUE(common::png_read_indexed(path(size), im, error)) << error;
     return im;
   }
+  static inline std::unique_ptr<packtest::TempDir> scratch_;
   static inline std::string dir_, err_;
   static inline int code_ = -1;
 };
@@ -76,13 +80,13 @@ TEST_F(Icons, LargeSizesShowTheFirstFightersFaceFromThePack) {
 }
 
 TEST_F(Icons, EveryRunWritesTheSameBytes) {
-  const std::string again = packtest::make_temp_dir();
+  const packtest::TempDir scratch;
+  const std::string& again = scratch.path();
   ASSERT_EQ(packtest::run({packtest::datapack_binary(), "--icons", again}).code, 0);
   for (int size : kSizes) {
     const std::string n = std::to_string(size);
     EXPECT_EQ(packtest::slurp(again + "/" + n + "x" + n + "/apps/fightfront.png"), packtest::slurp(path(size))) << size;
   }
-  std::filesystem::remove_all(again);
 }
 
 }  // namespace

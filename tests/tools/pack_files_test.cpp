@@ -21,17 +21,8 @@ class PackFiles : public ::testing::Test {
   const Pack& pack() { return Pack::get(); }
 };
 
-std::vector<std::string> picture_names() {
-  std::vector<std::string> n = {"newfonts", "CWORD.GRH", "ACT1.GRH",    "HEAD2.GRH",  "FACE.GRH",   "MAIN.GRH",
-                                "mode.grh", "KEY1.GRH",  "KEY2.GRH",    "KEY3.GRH",   "cgroup.grh", "endc.grh",
-                                "c1hm.grh", "c2hm.grh",  "c1board.grh", "c2board.grh"};
-  for (char c = 'a'; c <= 'k'; ++c) n.push_back(std::string("SUPER") + c + ".GRH");
-  return n;
-}
-
 TEST_F(PackFiles, HoldsExactlyTheFilesTheProgramReads) {
-  std::vector<std::string> want = picture_names();
-  for (const char* f : {"pal", "data.dat", "b1.wav", "b2.wav", "b3.wav"}) want.push_back(f);
+  std::vector<std::string> want = packtest::pack_file_names();
   std::sort(want.begin(), want.end());
   std::vector<std::string> have;
   for (const auto& e : std::filesystem::directory_iterator(pack().dir())) have.push_back(e.path().filename().string());
@@ -40,25 +31,8 @@ TEST_F(PackFiles, HoldsExactlyTheFilesTheProgramReads) {
 }
 
 TEST_F(PackFiles, PicturesAreWholeGrhFilesOfTheirSizes) {
-  struct Size {
-    const char* name;
-    int min_w, min_h, max_w, max_h, max_pixels;
-  };
-  std::vector<Size> table = {
-      {"newfonts", 95, 127, 320, 200, 13824},     {"CWORD.GRH", 320, 200, 320, 200, 64000},
-      {"MAIN.GRH", 320, 200, 320, 200, 64000},    {"mode.grh", 320, 200, 320, 200, 64000},
-      {"ACT1.GRH", 78, 26, 320, 200, 64000},      {"HEAD2.GRH", 199, 16, 320, 200, 3400},
-      {"FACE.GRH", 300, 99, 300, 99, 29700},      {"cgroup.grh", 85, 116, 106, 168, 64000},
-      {"endc.grh", 1, 1, 106, 168, 64000},        {"c1hm.grh", 192, 90, 267, 175, 64000},
-      {"c2hm.grh", 168, 90, 267, 175, 64000},     {"c1board.grh", 202, 142, 212, 167, 64000},
-      {"c2board.grh", 202, 142, 212, 167, 64000},
-  };
-  for (const char* k : {"KEY1.GRH", "KEY2.GRH", "KEY3.GRH"}) table.push_back({k, 1, 1, 106, 168, 64000});
-  // The face lands at (53, 3)..(102, 52) and the figure at (9, 13)..(33, 37).
-  for (char c = 'a'; c <= 'k'; ++c) table.push_back({"", 103, 53, 106, 168, 64000});
-  int super = 0;
-  for (Size& s : table) {
-    std::string name = s.name[0] ? s.name : std::string("SUPER") + static_cast<char>('a' + super++) + ".GRH";
+  for (const packtest::PictureFile& s : packtest::picture_files()) {
+    const std::string& name = s.name;
     SCOPED_TRACE(name);
     std::string bytes = pack().bytes(name);
     Grh g;
@@ -243,17 +217,18 @@ TEST_F(PackFiles, ChecksumIsPinned) {
 }
 
 TEST_F(PackFiles, EveryRunWritesTheSameBytes) {
-  std::string again = packtest::make_temp_dir();
+  const packtest::TempDir scratch;
+  const std::string& again = scratch.path();
   ASSERT_EQ(packtest::run({packtest::datapack_binary(), again}).code, 0);
   EXPECT_EQ(checksum(again), checksum(pack().dir()));
   // Writing over an existing pack gives the same files too.
   ASSERT_EQ(packtest::run({packtest::datapack_binary(), again}).code, 0);
   EXPECT_EQ(checksum(again), checksum(pack().dir()));
-  std::filesystem::remove_all(again);
 }
 
 TEST(DatapackProgram, ReportsAnUnwritableDirectoryAndBadArguments) {
-  std::string dir = packtest::make_temp_dir();
+  const packtest::TempDir scratch;
+  const std::string& dir = scratch.path();
   packtest::spit(dir + "/file", "x");
   packtest::Outcome r = packtest::run({packtest::datapack_binary(), dir + "/file/sub"});
   EXPECT_EQ(r.code, 1);
@@ -264,7 +239,6 @@ TEST(DatapackProgram, ReportsAnUnwritableDirectoryAndBadArguments) {
   packtest::Outcome help = packtest::run({packtest::datapack_binary(), "--help"});
   EXPECT_EQ(help.code, 0);
   EXPECT_NE(help.out.find("usage: datapack OUTDIR"), std::string::npos);
-  std::filesystem::remove_all(dir);
 }
 
 }  // namespace

@@ -1,7 +1,8 @@
 // Support for the data-pack tests: running the built datapack and grhtool
-// programs (fork and exec, output captured), the pack generated once into a
-// temporary directory, and readers for its GRH pictures and palette that
-// know nothing of the generator.
+// programs (fork and exec, output captured), the list of the pack's files
+// with the sizes of its pictures, the pack generated once into a temporary
+// directory, and readers for its GRH pictures and palette that know nothing
+// of the generator.
 #pragma once
 
 #include <fcntl.h>
@@ -18,6 +19,8 @@
 #include <set>
 #include <string>
 #include <vector>
+
+#include "temp_dir.h"
 
 namespace packtest {
 
@@ -39,20 +42,14 @@ inline void spit(const std::string& path, const std::string& bytes) {
   out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
 }
 
-inline std::string make_temp_dir() {
-  std::string t = (std::filesystem::temp_directory_path() / "packtestXXXXXX").string();
-  std::vector<char> buf(t.begin(), t.end());
-  buf.push_back(0);
-  if (mkdtemp(buf.data()) == nullptr) return {};
-  return buf.data();
-}
+using fftest::TempDir;
 
 // Runs a program with arguments, no shell; standard output and error go to
 // temporary files read back afterwards.
 inline Outcome run(const std::vector<std::string>& argv) {
   Outcome r;
-  std::string dir = make_temp_dir();
-  std::string out = dir + "/out", err = dir + "/err";
+  const TempDir dir;
+  const std::string out = dir.file("out"), err = dir.file("err");
   pid_t pid = fork();
   if (pid == 0) {
     int o = open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
@@ -72,8 +69,40 @@ inline Outcome run(const std::vector<std::string>& argv) {
   if (pid > 0 && waitpid(pid, &status, 0) == pid && WIFEXITED(status)) r.code = WEXITSTATUS(status);
   r.out = slurp(out);
   r.err = slurp(err);
-  std::filesystem::remove_all(dir);
   return r;
+}
+
+// ---- What the pack holds ---------------------------------------------------------
+// Every picture the program loads, with the sizes its buffers and drawing
+// allow: width and height at least and at most, and the most pixels.
+struct PictureFile {
+  std::string name;
+  int min_w, min_h, max_w, max_h, max_pixels;
+};
+
+inline std::vector<PictureFile> picture_files() {
+  std::vector<PictureFile> table = {
+      {"newfonts", 95, 127, 320, 200, 13824},     {"CWORD.GRH", 320, 200, 320, 200, 64000},
+      {"MAIN.GRH", 320, 200, 320, 200, 64000},    {"mode.grh", 320, 200, 320, 200, 64000},
+      {"ACT1.GRH", 78, 26, 320, 200, 64000},      {"HEAD2.GRH", 199, 16, 320, 200, 3400},
+      {"FACE.GRH", 300, 99, 300, 99, 29700},      {"cgroup.grh", 85, 116, 106, 168, 64000},
+      {"endc.grh", 1, 1, 106, 168, 64000},        {"c1hm.grh", 192, 90, 267, 175, 64000},
+      {"c2hm.grh", 168, 90, 267, 175, 64000},     {"c1board.grh", 202, 142, 212, 167, 64000},
+      {"c2board.grh", 202, 142, 212, 167, 64000},
+  };
+  for (const char* k : {"KEY1.GRH", "KEY2.GRH", "KEY3.GRH"}) table.push_back({k, 1, 1, 106, 168, 64000});
+  // The face lands at (53, 3)..(102, 52) and the figure at (9, 13)..(33, 37).
+  for (char c = 'a'; c <= 'k'; ++c) table.push_back({std::string("SUPER") + c + ".GRH", 103, 53, 106, 168, 64000});
+  return table;
+}
+
+// Every file of the pack: the pictures, the palette, the roster, the sound
+// effects.
+inline std::vector<std::string> pack_file_names() {
+  std::vector<std::string> names;
+  for (const PictureFile& p : picture_files()) names.push_back(p.name);
+  for (const char* f : {"pal", "data.dat", "b1.wav", "b2.wav", "b3.wav"}) names.push_back(f);
+  return names;
 }
 
 // A GRH picture as read from its file.
@@ -131,21 +160,18 @@ class Pack {
     auto c = colour(n);
     return 30 * c[0] + 59 * c[1] + 11 * c[2];
   }
-  ~Pack() {
-    if (!root_.empty()) std::filesystem::remove_all(root_);
-  }
 
  private:
   Pack() {
-    root_ = make_temp_dir();
-    dir_ = root_ + "/pack";  // datapack creates it
+    dir_ = root_.file("pack");  // datapack creates it
     Outcome r = run({datapack_binary(), dir_});
     ok_ = r.code == 0;
     message_ = r.err;
     pal_ = bytes("pal");
     if (pal_.size() != 768) ok_ = false;
   }
-  std::string root_, dir_, message_, pal_;
+  TempDir root_;
+  std::string dir_, message_, pal_;
   bool ok_ = false;
 };
 

@@ -26,14 +26,6 @@ class PackRoles : public ::testing::Test {
   }
 };
 
-std::vector<std::string> all_pictures() {
-  std::vector<std::string> n = {"newfonts", "CWORD.GRH", "ACT1.GRH",    "HEAD2.GRH",  "FACE.GRH",   "MAIN.GRH",
-                                "mode.grh", "KEY1.GRH",  "KEY2.GRH",    "KEY3.GRH",   "cgroup.grh", "endc.grh",
-                                "c1hm.grh", "c2hm.grh",  "c1board.grh", "c2board.grh"};
-  for (char c = 'a'; c <= 'k'; ++c) n.push_back(std::string("SUPER") + c + ".GRH");
-  return n;
-}
-
 bool any_in(const std::set<int>& s, int lo, int hi) {
   auto it = s.lower_bound(lo);
   return it != s.end() && *it <= hi;
@@ -60,7 +52,8 @@ TEST_F(PackRoles, WalkingFramesUseOnlyTransparencyAndPlayerOnesBlock) {
 }
 
 TEST_F(PackRoles, RewrittenEntriesAppearOnlyWhereTheyBelong) {
-  for (const std::string& name : all_pictures()) {
+  for (const packtest::PictureFile& picture : packtest::picture_files()) {
+    const std::string& name = picture.name;
     SCOPED_TRACE(name);
     std::set<int> s = grh(name).colours();
     // Player colour blocks change whenever a fighter is drawn.

@@ -10,7 +10,8 @@
 namespace {
 
 TEST(Screenshots, State2pngWritesTheDisplayOfAStateFile) {
-  const std::string dir = packtest::make_temp_dir();
+  const packtest::TempDir scratch;
+  const std::string& dir = scratch.path();
   ASSERT_FALSE(dir.empty());
   std::string state(emu::kStateBytes, '\0');
   for (int i = 0; i < emu::kScreenBytes; ++i) state[static_cast<size_t>(i)] = static_cast<char>(i % 251);
@@ -49,7 +50,6 @@ TEST(Screenshots, State2pngWritesTheDisplayOfAStateFile) {
     EXPECT_NE(o.err.find(c.message), std::string::npos) << o.err;
   }
   EXPECT_FALSE(std::filesystem::exists(dir + "/o.png"));
-  std::filesystem::remove_all(dir);
 }
 
 }  // namespace
