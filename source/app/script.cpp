@@ -20,8 +20,8 @@
 #include <string_view>
 #include <vector>
 
-#include "pc_keys.h"
 #include "files.h"
+#include "pc_keys.h"
 #include "replace_file.h"
 
 namespace app {
@@ -155,9 +155,28 @@ std::string parse_seed(const std::vector<std::string_view>& words, bool have_tic
   return {};
 }
 
+// What stands in the way of a snapshot at `path` before the run starts: a
+// symbolic link in a folder's place, or a file of that name (a snapshot
+// creates its file and never replaces one). Empty when nothing does; a
+// folder still missing is named when the snapshot is written.
+std::string snapshot_target_problem(std::string_view path) {
+  platform::FileStatus status;
+  for (size_t slash = path.find('/'); slash != std::string_view::npos; slash = path.find('/', slash + 1)) {
+    const std::string folder(path.substr(0, slash));
+    if (!platform::link_status(folder, status)) return {};
+    if (status.type == platform::FileType::Link)
+      return "snap file name " + quoted(path) + " passes through the symbolic link " + quoted(folder) +
+             " (a snapshot never follows links)";
+  }
+  if (platform::link_status(std::string(path), status))
+    return "snap file " + quoted(path) + " exists already (a snapshot never replaces a file)";
+  return {};
+}
+
 // Parses one line's items; returns an empty string or the error message.
+// `check_targets`: snapshot files are checked against the current directory.
 std::string parse_line(std::string_view line, int32_t& last_tick, bool& have_tick, emu::InputSchedule& script,
-                       std::vector<std::string_view>& words, ScriptSeed& seed) {
+                       std::vector<std::string_view>& words, ScriptSeed& seed, bool check_targets) {
   words_of(line, words);
   if (words.empty()) return {};
   if (words[0] == "seed") return parse_seed(words, have_tick, seed);
@@ -179,6 +198,8 @@ std::string parse_line(std::string_view line, int32_t& last_tick, bool& have_tic
       if (!below_current_directory(words[i + 1]))
         return "snap file name " + quoted(words[i + 1]) +
                " is not a relative path below the current directory (no absolute path, no \"..\")";
+      if (check_targets)
+        if (std::string problem = snapshot_target_problem(words[i + 1]); !problem.empty()) return problem;
       script.add_snapshot(tick, std::string(words[++i]));
       continue;
     }
@@ -210,6 +231,7 @@ struct Parser {
   long line_number = 0;
   std::vector<std::string_view> words = {};  // of the line being read
   ScriptSeed seed = {};
+  bool check_targets = false;
 
   // One line without its end; false (error set, script emptied) on an error.
   bool line(std::string_view text, bool too_long = false) {
@@ -220,7 +242,7 @@ struct Parser {
     } else {
       const size_t hash = text.find('#');
       if (hash != std::string_view::npos) text = text.substr(0, hash);
-      message = parse_line(text, last_tick, have_tick, script, words, seed);
+      message = parse_line(text, last_tick, have_tick, script, words, seed, check_targets);
     }
     if (message.empty()) return true;
     error = file_name + ":" + std::to_string(line_number) + ": " + message;
@@ -263,6 +285,7 @@ bool load_script(const std::string& path, emu::InputSchedule& script, std::strin
     return false;
   }
   Parser parser{path, script, error};
+  parser.check_targets = true;
   std::string line;
   bool too_long = false;
   uint64_t total = 0;

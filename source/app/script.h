@@ -20,7 +20,9 @@ struct ScriptSeed {
 // first event line; `seed` (when not null) receives it.
 bool parse_script(const std::string& text, const std::string& file_name, emu::InputSchedule& script, std::string& error,
                   ScriptSeed* seed = nullptr);
-// The same from a file, read a piece at a time.
+// The same from a file, read a piece at a time, with the snapshots' files
+// checked against the current directory: a file of that name, or a symbolic
+// link in a folder's place on the way, is an error on the snapshot's line.
 bool load_script(const std::string& path, emu::InputSchedule& script, std::string& error, ScriptSeed* seed = nullptr);
 
 }  // namespace app

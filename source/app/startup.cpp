@@ -121,8 +121,6 @@ void start_machine(const Options& opt) {
       std::fprintf(stderr, "fightfront: %s\n", error.c_str());
       std::exit(64);
     }
-    // Snapshots are results: named by their full path in every message.
-    for (std::string& path : script.snapshots) path = common::full_path(path);
     emu::schedule_input(std::move(script));
   }
   emu::set_data_dir(find_data_dir(opt));

@@ -173,8 +173,8 @@ void read_png_file(std::FILE* f, ReadResult& r, std::vector<uint8_t>& pixels, st
 
 }  // namespace
 
-bool png_write_indexed(const std::string& path, int w, int h, const uint8_t* pixels, const uint8_t* rgb8, int colours,
-                       const std::vector<PngText>& texts) {
+bool png_write_indexed_to(std::FILE* out, int w, int h, const uint8_t* pixels, const uint8_t* rgb8, int colours,
+                          const std::vector<PngText>& texts) {
   if (w < 1 || h < 1 || w > 65535 || h > 65535 || pixels == nullptr || rgb8 == nullptr || colours < 1 || colours > 256)
     return false;
   const size_t count = static_cast<size_t>(w) * static_cast<size_t>(h);
@@ -197,10 +197,14 @@ bool png_write_indexed(const std::string& path, int w, int h, const uint8_t* pix
     chunks[i].text_length = text.size();
   }
 
+  return write_png_file(out, w, h, rows.data(), palette, colours, chunks.data(), static_cast<int>(chunks.size()));
+}
+
+bool png_write_indexed(const std::string& path, int w, int h, const uint8_t* pixels, const uint8_t* rgb8, int colours,
+                       const std::vector<PngText>& texts) {
   OnePieceFile file;
   if (!file.open(path)) return false;
-  if (!write_png_file(file.stream(), w, h, rows.data(), palette, colours, chunks.data(),
-                      static_cast<int>(chunks.size()))) {
+  if (!png_write_indexed_to(file.stream(), w, h, pixels, rgb8, colours, texts)) {
     const int saved = errno;
     file.abandon();
     errno = saved;

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -22,6 +23,9 @@ struct PngText {
 // included.
 bool png_write_indexed(const std::string& path, int w, int h, const uint8_t* pixels, const uint8_t* rgb8, int colours,
                        const std::vector<PngText>& texts = {});
+// The same PNG written to an open stream, which the caller closes.
+bool png_write_indexed_to(std::FILE* out, int w, int h, const uint8_t* pixels, const uint8_t* rgb8, int colours,
+                          const std::vector<PngText>& texts = {});
 
 // The DAC's 6-bit components as 8-bit ones: v * 255 / 63, rounded.
 void dac_to_rgb8(const uint8_t* dac6, uint8_t* rgb8, int colours);

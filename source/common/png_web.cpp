@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdio>
 #include <vector>
 
 #include "png.h"
@@ -85,8 +86,11 @@ std::vector<uint8_t> stored_zlib(const std::vector<uint8_t>& raw) {
 
 namespace common {
 
-bool png_write_indexed(const std::string& path, int w, int h, const uint8_t* pixels, const uint8_t* rgb8, int colours,
-                       const std::vector<PngText>& texts) {
+namespace {
+
+// The whole PNG file in `file`.
+bool encode_png(std::vector<uint8_t>& file, int w, int h, const uint8_t* pixels, const uint8_t* rgb8, int colours,
+                const std::vector<PngText>& texts) {
   // The display is the only picture written here: keep well inside 32 bits.
   if (w < 1 || h < 1 || w > 4096 || h > 4096 || pixels == nullptr || rgb8 == nullptr || colours < 1 || colours > 256)
     return false;
@@ -109,7 +113,7 @@ bool png_write_indexed(const std::string& path, int w, int h, const uint8_t* pix
   else
     z = stored_zlib(raw);
 
-  std::vector<uint8_t> file = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+  file = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
   const uint32_t uw = static_cast<uint32_t>(w), uh = static_cast<uint32_t>(h);
   const uint8_t head[13] = {static_cast<uint8_t>(uw >> 24),
                             static_cast<uint8_t>(uw >> 16),
@@ -136,7 +140,22 @@ bool png_write_indexed(const std::string& path, int w, int h, const uint8_t* pix
   for (size_t at = 0; at < z.size(); at += kIdatPiece)
     put_chunk(file, "IDAT", z.data() + at, std::min(kIdatPiece, z.size() - at));
   put_chunk(file, "IEND", nullptr, 0);
-  return replace_file(path, file.data(), file.size());
+  return true;
+}
+
+}  // namespace
+
+bool png_write_indexed(const std::string& path, int w, int h, const uint8_t* pixels, const uint8_t* rgb8, int colours,
+                       const std::vector<PngText>& texts) {
+  std::vector<uint8_t> file;
+  return encode_png(file, w, h, pixels, rgb8, colours, texts) && replace_file(path, file.data(), file.size());
+}
+
+bool png_write_indexed_to(std::FILE* out, int w, int h, const uint8_t* pixels, const uint8_t* rgb8, int colours,
+                          const std::vector<PngText>& texts) {
+  std::vector<uint8_t> file;
+  return encode_png(file, w, h, pixels, rgb8, colours, texts) &&
+         std::fwrite(file.data(), 1, file.size(), out) == file.size();
 }
 
 bool png_read_indexed(const std::string& path, IndexedImage& image, std::string& error, uint64_t, const char*) {

@@ -77,6 +77,7 @@ void reset_for_tests() {
   internal::vga_reset();
   internal::keyboard_reset();
   internal::heap_reset();
+  internal::snapshots_reset();
   internal::clock_reset(true);
   config_ = MachineConfig{};
   host_ = HostLink{};

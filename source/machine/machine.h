@@ -209,7 +209,10 @@ bool write_state_file(const std::string& path);
 // Indexed PNG of the display with the DAC as palette.
 bool write_screen_png(const std::string& path);
 // A snapshot of the display: a PNG when `path` ends in ".png" or ".PNG",
-// else the state file's bytes. A failure is reported on stderr.
+// else the state file's bytes. `path` is relative to the current directory
+// and reached without following links; the file is created, and only a
+// snapshot of this run's own of the same name is replaced. A failure is
+// reported on stderr (with the full path) and the run goes on.
 void write_snapshot(const std::string& path);
 
 // Tests only: puts the machine back to its power-on state.

@@ -26,6 +26,8 @@ int32_t last_tick();
 void clock_start(bool virtual_clock);
 
 void heap_reset();
+// Forgets the snapshots the run made (state.cpp).
+void snapshots_reset();
 
 bool booted();
 // The attached host: serviced at every service point.

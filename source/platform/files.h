@@ -71,6 +71,32 @@ std::FILE* open_regular_file(const char* path);
 // The size in bytes of the open file; 0 when it cannot be told.
 uint64_t file_size(std::FILE* file);
 
+// ---- Files below the current directory, reached without following links -------------
+// For results that a shared script names (snapshots): `relative` is a path
+// of names below the current directory ('/' between them, no "..", not
+// absolute), walked one name at a time so that no symbolic link on the way,
+// planted before or during the run, can lead the write anywhere else.
+
+// Which file a path named when it was made, to know it again.
+struct FileId {
+  uint64_t device = 0;
+  uint64_t inode = 0;
+};
+
+// Creates the file `relative` and opens it for writing ("wb"): every folder
+// on the way must exist and be a folder, not a link to one, and nothing of
+// the file's name may exist (O_CREAT | O_EXCL | O_NOFOLLOW). `mode` as for
+// create_exclusive; `id` is set to the new file. nullptr with errno set on
+// failure: ENOENT a folder on the way is missing, ELOOP or ENOTDIR a link
+// or a file stands in a folder's place, EEXIST the file exists.
+std::FILE* create_below(const std::string& relative, unsigned mode, FileId& id);
+
+// Opens the file `relative`, emptied, for writing ("wb"), when it is still
+// the file `id` (one that create_below made), reached as create_below
+// reaches it. nullptr with errno set otherwise: EEXIST when another file
+// stands at that name now.
+std::FILE* reopen_below(const std::string& relative, const FileId& id);
+
 // ---- Temporary files a signal removes --------------------------------------------------
 // A write that puts a temporary file beside its result names the file here
 // while it exists, so that a signal that ends the run at once leaves no

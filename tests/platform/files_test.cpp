@@ -157,6 +157,56 @@ TEST_F(Files, StatusTellsWhatAPathNames) {
   EXPECT_FALSE(platform::exists(path("dangling")));
 }
 
+// Files below the current directory: created only where nothing is, never
+// through a link in a folder's place, and opened again only while the name
+// still holds the very file that was made.
+TEST_F(Files, BelowTheCurrentDirectoryNoLinkIsFollowedAndNothingReplaced) {
+  fs::create_directories(path("real/sub"));
+  fs::create_directory(path("outside"));
+  ASSERT_EQ(::symlink(path("outside").c_str(), path("real/link").c_str()), 0);
+  ffprog::write_file(path("real/taken"), "theirs");
+  ASSERT_EQ(::symlink(path("outside/x").c_str(), path("real/dangling").c_str()), 0);
+  fftest::CurrentDir here(dir_.path());
+  struct Refused {
+    const char* relative;
+    int error;
+  };
+  const Refused refused[] = {
+      {"real/link/x.vga", ELOOP},   // a link in a folder's place
+      {"real/taken", EEXIST},       // a file of that name
+      {"real/dangling", EEXIST},    // a link to nowhere
+      {"real/sub", EEXIST},         // a folder
+      {"real/none/x.vga", ENOENT},  // a folder that is missing
+      {"real/taken/x.vga", ENOTDIR}, {"../x.vga", EINVAL}, {"/tmp/x.vga", EINVAL},
+  };
+  platform::FileId id;
+  for (const Refused& r : refused) {
+    errno = 0;
+    EXPECT_EQ(platform::create_below(r.relative, 0600, id), nullptr) << r.relative;
+    EXPECT_EQ(errno, r.error) << r.relative;
+  }
+  EXPECT_TRUE(fs::is_empty(path("outside")));
+  EXPECT_EQ(ffprog::read_text(path("real/taken")), "theirs");
+
+  std::FILE* f = platform::create_below("real/sub/shot.vga", 0600, id);
+  ASSERT_NE(f, nullptr);
+  std::fputs("first", f);
+  std::fclose(f);
+  f = platform::reopen_below("real/sub/shot.vga", id);
+  ASSERT_NE(f, nullptr);
+  std::fputs("2nd", f);
+  std::fclose(f);
+  EXPECT_EQ(ffprog::read_text(path("real/sub/shot.vga")), "2nd");  // emptied first
+
+  // Another file put in its place since: not ours, not opened.
+  fs::remove(path("real/sub/shot.vga"));
+  ffprog::write_file(path("real/sub/shot.vga"), "planted");
+  errno = 0;
+  EXPECT_EQ(platform::reopen_below("real/sub/shot.vga", id), nullptr);
+  EXPECT_EQ(errno, EEXIST);
+  EXPECT_EQ(ffprog::read_text(path("real/sub/shot.vga")), "planted");
+}
+
 TEST_F(Files, TrackedTemporaryFilesAreRemovedOnRequestUntilUntracked) {
   int slots[9];
   for (int i = 0; i < 9; ++i) {

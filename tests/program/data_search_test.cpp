@@ -93,6 +93,7 @@ TEST_F(DataSearch, UserPackDefaultsToTheHomeFolderWithoutXdgDataHome) {
   ffprog::write_file(prefix_.file("bin/data/pal"), std::string(768, '\0'));  // later: must not be taken
   for (const char* xdg : {"XDG_DATA_HOME", "XDG_DATA_HOME=relative/not/used"}) {
     SCOPED_TRACE(xdg);
+    fs::remove(prog_.path("menu.vga"));  // a snapshot never replaces a file
     const ffprog::RunResult r = run("4 snap menu.vga\n", {"HOME=" + home_.path(), xdg, "FIGHTFRONT_DATA"});
     EXPECT_EQ(r.exit_code, 6) << r.err;
     EXPECT_EQ(r.err, "");

@@ -133,18 +133,58 @@ TEST(Hostile, EachAttackGetsItsAnswer) {
                    "fightfront: cannot create the record file " + p.prog.path("dir") + ": " + kNotRegular + "\n");
          EXPECT_TRUE(r.state.empty());
        }},
-      {"a snapshot onto a FIFO: named, and the run goes on",
+      // ---- Snapshots create their files, and never through a link.
+      {"a snapshot onto a FIFO: refused before anything starts",
        [&](const Place& p, ffprog::RunOptions& opt) {
          fs::create_directory(p.prog.path("shots"));
          ASSERT_EQ(::mkfifo(p.prog.path("shots/shot.png").c_str(), 0600), 0);
          opt.script = "5 snap shots/shot.png\n";
        },
-       0, "",
+       64, "input.txt:1: snap file \"shots/shot.png\" exists already (a snapshot never replaces a file)\n",
        [&](const Place& p, const ffprog::RunResult& r) {
-         EXPECT_EQ(r.err, "fightfront: cannot write snapshot " + fs::canonical(p.prog.dir()).string() +
-                              "/shots/shot.png: " + kNotRegular + "\n");
          EXPECT_TRUE(is_fifo(p.prog.path("shots/shot.png")));
+         EXPECT_TRUE(r.state.empty());
+       }},
+      {"a snapshot onto the user's own file (as \"snap .bashrc\" from the home folder)",
+       [&](const Place& p, ffprog::RunOptions& opt) {
+         ffprog::write_file(p.prog.path(".bashrc"), victim_text);
+         opt.script = "1 s\n5 snap .bashrc\n";
+       },
+       64, "input.txt:2: snap file \".bashrc\" exists already (a snapshot never replaces a file)\n",
+       [&](const Place& p, const ffprog::RunResult& r) {
+         EXPECT_EQ(ffprog::read_text(p.prog.path(".bashrc")), victim_text);
+         EXPECT_TRUE(r.state.empty());
+       }},
+      {"a snapshot into a folder that is a link to another",
+       [&](const Place& p, ffprog::RunOptions& opt) {
+         fs::create_directory(p.prog.path("elsewhere"));
+         ASSERT_EQ(::symlink(p.prog.path("elsewhere").c_str(), p.prog.path("games").c_str()), 0);
+         opt.script = "7 snap games/planted.vga\n";
+       },
+       64,
+       "input.txt:1: snap file name \"games/planted.vga\" passes through the symbolic link \"games\" (a snapshot "
+       "never follows links)\n",
+       [&](const Place& p, const ffprog::RunResult&) {
+         EXPECT_FALSE(ffprog::file_exists(p.prog.path("elsewhere/planted.vga")));
+       }},
+      {"a snapshot into a folder that does not exist: named, and the run goes on",
+       [&](const Place&, ffprog::RunOptions& opt) { opt.script = "5 snap missing/shot.vga\n"; }, 0,
+       "/missing/shot.vga: No such file or directory\n",
+       [&](const Place& p, const ffprog::RunResult& r) {
+         EXPECT_FALSE(fs::exists(p.prog.path("missing")));  // snap makes no folder
          EXPECT_TRUE(ffprog::State{r.state}.valid());
+       }},
+      {"the same snapshot twice in one run: the run replaces its own",
+       [&](const Place&, ffprog::RunOptions& opt) {
+         opt.script = "5 snap first.vga snap twice.vga\n8 s\n30 snap twice.vga\n";
+         opt.max_ticks = 40;
+       },
+       6, "",
+       [&](const Place& p, const ffprog::RunResult& r) {
+         EXPECT_EQ(r.err, "");
+         EXPECT_EQ(ffprog::read_bytes(p.prog.path("twice.vga")).size(), static_cast<size_t>(ffprog::kStateBytes));
+         // The second one shows the mode screen, not the title.
+         EXPECT_NE(ffprog::read_bytes(p.prog.path("twice.vga")), ffprog::read_bytes(p.prog.path("first.vga")));
        }},
       // ---- Scripts write only below the current directory.
       {"a script's snapshot by absolute path",
@@ -278,7 +318,8 @@ TEST(Hostile, EachAttackGetsItsAnswer) {
     ffprog::Program prog;
     const Place place{pack.path(), prog};
     ffprog::RunOptions opt = run_options(pack.path(), 3);
-    opt.timeout_ms = 10000;  // a run that blocks on a pipe or spins is killed: exit code 137
+    opt.fresh_snapshots = false;  // the attacks plant files there
+    opt.timeout_ms = 10000;       // a run that blocks on a pipe or spins is killed: exit code 137
     a.prepare(place, opt);
     const ffprog::RunResult r = prog.run(opt);
     EXPECT_EQ(r.exit_code, a.exit_code) << r.err;
@@ -456,14 +497,12 @@ TEST(Hostile, SighupEndsTheRunAsAQuitWithItsRecordingWhole) {
 
 TEST(Hostile, NewFilesFollowTheUmaskReplacedOnesKeepTheirBits) {
   ffprog::Program prog;
-  ffprog::write_file(prog.path("kept.vga"), "old");
-  ASSERT_EQ(::chmod(prog.path("kept.vga").c_str(), 0604), 0);
+  // The recording is the user's explicit target: replaced, keeping its bits.
+  ffprog::write_file(prog.path("kept.txt"), "old");
+  ASSERT_EQ(::chmod(prog.path("kept.txt").c_str(), 0604), 0);
   ffprog::RunOptions opt = run_options(shared_pack(), 2);
-  opt.script = "5 snap kept.vga\n6 snap new.png\n";
-  opt.extra = {"--record", prog.path("rec.txt")};
-  // The snapshots are written in the data directory: the old one goes there.
-  std::filesystem::copy_file(prog.path("kept.vga"), shared_pack() + "/kept.vga");
-  ASSERT_EQ(::chmod((shared_pack() + "/kept.vga").c_str(), 0604), 0);
+  opt.script = "6 snap new.png\n";
+  opt.extra = {"--record", prog.path("kept.txt")};
   const mode_t old_mask = ::umask(027);
   const ffprog::RunResult r = prog.run(opt);
   ::umask(old_mask);
@@ -472,10 +511,9 @@ TEST(Hostile, NewFilesFollowTheUmaskReplacedOnesKeepTheirBits) {
     struct stat st {};
     return ::stat(path.c_str(), &st) == 0 ? st.st_mode & 07777 : 0;
   };
-  EXPECT_EQ(mode(prog.path("kept.vga")), 0604u);
-  EXPECT_EQ(ffprog::read_bytes(prog.path("kept.vga")).size(), static_cast<size_t>(ffprog::kStateBytes));
+  EXPECT_EQ(mode(prog.path("kept.txt")), 0604u);
+  EXPECT_NE(ffprog::read_text(prog.path("kept.txt")), "old");
   EXPECT_EQ(mode(prog.path("new.png")), 0640u);
-  EXPECT_EQ(mode(prog.path("rec.txt")), 0640u);
   EXPECT_EQ(mode(prog.path("state.vga")), 0640u);
 }
 

@@ -28,6 +28,7 @@
 #include <fstream>
 #include <iterator>
 #include <memory>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -301,6 +302,10 @@ struct RunOptions {
   int signal_after_ms = 0;
   int timeout_ms = 30000;  // then it is killed
   std::string stdout_to;   // "": captured; "-": closed; "|": a pipe nobody reads; else that file
+  // The files the script's snap items name are removed first, as the state
+  // file is (a snapshot never replaces a file): each run's results are its
+  // own. False where a test plants something there.
+  bool fresh_snapshots = true;
 };
 
 struct SpawnOptions {
@@ -356,6 +361,12 @@ class Program {
     }
     args.insert(args.end(), opt.extra.begin(), opt.extra.end());
     std::remove(path("state.vga").c_str());
+    if (opt.fresh_snapshots) {
+      const std::string cwd = opt.cwd.empty() ? dir() : opt.cwd;
+      std::istringstream words(opt.script);
+      for (std::string word; words >> word;)
+        if (word == "snap" && words >> word) std::remove((cwd + "/" + word).c_str());
+    }
     if (opt.as_nobody) {
       ::chmod(dir().c_str(), 0777);
       if (!opt.script.empty()) ::chmod(path("input.txt").c_str(), 0644);

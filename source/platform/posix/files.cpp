@@ -106,6 +106,85 @@ uint64_t file_size(std::FILE* file) {
   return static_cast<uint64_t>(st.st_size);
 }
 
+namespace {
+
+// Opens the folder that holds the last name of `relative`, walking from the
+// current directory one folder at a time without following links; `name`
+// is set to that last name. -1 with errno set on failure.
+int open_parent_below(const std::string& relative, std::string& name) {
+  if (relative.empty() || relative[0] == '/') {
+    errno = EINVAL;
+    return -1;
+  }
+  int dir = ::open(".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  size_t start = 0;
+  for (;;) {
+    if (dir < 0) return -1;
+    const size_t slash = relative.find('/', start);
+    if (slash == std::string::npos) {
+      name = relative.substr(start);
+      return dir;
+    }
+    const std::string part = relative.substr(start, slash - start);
+    start = slash + 1;
+    if (part.empty() || part == ".") continue;
+    if (part == "..") {
+      ::close(dir);
+      errno = EINVAL;
+      return -1;
+    }
+    const int next = ::openat(dir, part.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    const int saved = errno;
+    ::close(dir);
+    errno = saved;
+    dir = next;
+  }
+}
+
+std::FILE* open_below(const std::string& relative, unsigned mode, FileId& id, bool create) {
+  std::string name;
+  const int dir = open_parent_below(relative, name);
+  if (dir < 0) return nullptr;
+  std::FILE* f = nullptr;
+  int err = EINVAL;
+  if (!name.empty() && name != "." && name != "..") {
+    const int flags = O_WRONLY | O_NOFOLLOW | O_CLOEXEC | (create ? O_CREAT | O_EXCL : 0);
+    int fd;
+    do fd = ::openat(dir, name.c_str(), flags, static_cast<mode_t>(mode));
+    while (fd < 0 && errno == EINTR);
+    err = errno;
+    struct stat st {};
+    if (fd < 0) {
+      // err says why
+    } else if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) ||
+               (!create &&
+                (static_cast<uint64_t>(st.st_dev) != id.device || static_cast<uint64_t>(st.st_ino) != id.inode))) {
+      ::close(fd);  // another file than ours stands there now
+      err = EEXIST;
+    } else if ((!create && ::ftruncate(fd, 0) != 0) || (f = ::fdopen(fd, "wb")) == nullptr) {
+      err = errno;
+      ::close(fd);
+      if (create) ::unlinkat(dir, name.c_str(), 0);
+    } else {
+      id = {static_cast<uint64_t>(st.st_dev), static_cast<uint64_t>(st.st_ino)};
+    }
+  }
+  ::close(dir);
+  if (f == nullptr) errno = err;
+  return f;
+}
+
+}  // namespace
+
+std::FILE* create_below(const std::string& relative, unsigned mode, FileId& id) {
+  return open_below(relative, mode, id, true);
+}
+
+std::FILE* reopen_below(const std::string& relative, const FileId& id) {
+  FileId same = id;
+  return open_below(relative, 0, same, false);
+}
+
 int track_temporary(const std::string& path) noexcept {
   if (path.size() >= PATH_MAX) return -1;
   for (int i = 0; i < kSlots; ++i) {
