@@ -72,13 +72,19 @@ void write_snapshot(const std::string& path) {
       state_bytes(bytes);
       ok = std::fwrite(bytes, 1, kStateBytes, f) == kStateBytes;
     }
+    // Known again by what it is once written: a second snapshot of the name
+    // replaces it only while it is still this file.
+    if (ok) ok = platform::file_id(f, id);
     err = errno;
     if (std::fclose(f) != 0 && ok) {
       ok = false;
       err = errno;
     }
     platform::untrack_temporary(slot);
-    if (ok && made == made_snapshots_.end()) made_snapshots_.push_back({path, id});
+    if (ok && made != made_snapshots_.end())
+      made->id = id;
+    else if (ok)
+      made_snapshots_.push_back({path, id});
   }
   if (!ok) {
     const char* why = err == EEXIST ? "a file of that name exists already (a snapshot never replaces one)"

@@ -77,24 +77,32 @@ uint64_t file_size(std::FILE* file);
 // absolute), walked one name at a time so that no symbolic link on the way,
 // planted before or during the run, can lead the write anywhere else.
 
-// Which file a path named when it was made, to know it again.
+// Which file a path named, to know it again: its place on the disk and the
+// time of its last change, so that a file removed and another made under
+// the same name (which may get the same place) is not taken for it.
 struct FileId {
   uint64_t device = 0;
   uint64_t inode = 0;
+  int64_t changed_ns = 0;  // nanoseconds since 1970 of the last change of data or status
 };
+
+// The open file's FileId, after writing out what its stream holds; false
+// with errno set.
+bool file_id(std::FILE* file, FileId& id);
 
 // Creates the file `relative` and opens it for writing ("wb"): every folder
 // on the way must exist and be a folder, not a link to one, and nothing of
 // the file's name may exist (O_CREAT | O_EXCL | O_NOFOLLOW). `mode` as for
 // create_exclusive; `id` is set to the new file. nullptr with errno set on
 // failure: ENOENT a folder on the way is missing, ELOOP or ENOTDIR a link
-// or a file stands in a folder's place, EEXIST the file exists.
+// or a file stands in a folder's place, EEXIST the file exists. Take the
+// id again (file_id) after writing.
 std::FILE* create_below(const std::string& relative, unsigned mode, FileId& id);
 
 // Opens the file `relative`, emptied, for writing ("wb"), when it is still
 // the file `id` (one that create_below made), reached as create_below
 // reaches it. nullptr with errno set otherwise: EEXIST when another file
-// stands at that name now.
+// stands at that name now. Take the id again (file_id) after writing.
 std::FILE* reopen_below(const std::string& relative, const FileId& id);
 
 // ---- Temporary files a signal removes --------------------------------------------------

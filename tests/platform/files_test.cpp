@@ -172,18 +172,18 @@ TEST_F(Files, BelowTheCurrentDirectoryNoLinkIsFollowedAndNothingReplaced) {
     int error;
   };
   const Refused refused[] = {
-      {"real/link/x.vga", ELOOP},   // a link in a folder's place
-      {"real/taken", EEXIST},       // a file of that name
-      {"real/dangling", EEXIST},    // a link to nowhere
-      {"real/sub", EEXIST},         // a folder
-      {"real/none/x.vga", ENOENT},  // a folder that is missing
+      {"real/link/x.vga", ENOTDIR},  // a link in a folder's place (ELOOP on some systems)
+      {"real/taken", EEXIST},        // a file of that name
+      {"real/dangling", EEXIST},     // a link to nowhere
+      {"real/sub", EEXIST},          // a folder
+      {"real/none/x.vga", ENOENT},   // a folder that is missing
       {"real/taken/x.vga", ENOTDIR}, {"../x.vga", EINVAL}, {"/tmp/x.vga", EINVAL},
   };
   platform::FileId id;
   for (const Refused& r : refused) {
     errno = 0;
     EXPECT_EQ(platform::create_below(r.relative, 0600, id), nullptr) << r.relative;
-    EXPECT_EQ(errno, r.error) << r.relative;
+    EXPECT_TRUE(errno == r.error || (r.error == ENOTDIR && errno == ELOOP)) << r.relative << ": " << errno;
   }
   EXPECT_TRUE(fs::is_empty(path("outside")));
   EXPECT_EQ(ffprog::read_text(path("real/taken")), "theirs");
@@ -191,10 +191,12 @@ TEST_F(Files, BelowTheCurrentDirectoryNoLinkIsFollowedAndNothingReplaced) {
   std::FILE* f = platform::create_below("real/sub/shot.vga", 0600, id);
   ASSERT_NE(f, nullptr);
   std::fputs("first", f);
+  ASSERT_TRUE(platform::file_id(f, id));
   std::fclose(f);
   f = platform::reopen_below("real/sub/shot.vga", id);
   ASSERT_NE(f, nullptr);
   std::fputs("2nd", f);
+  ASSERT_TRUE(platform::file_id(f, id));
   std::fclose(f);
   EXPECT_EQ(ffprog::read_text(path("real/sub/shot.vga")), "2nd");  // emptied first
 

@@ -141,6 +141,15 @@ int open_parent_below(const std::string& relative, std::string& name) {
   }
 }
 
+FileId id_of(const struct stat& st) {
+  return {static_cast<uint64_t>(st.st_dev), static_cast<uint64_t>(st.st_ino),
+          static_cast<int64_t>(st.st_ctim.tv_sec) * 1000000000 + st.st_ctim.tv_nsec};
+}
+
+bool same_file(const FileId& a, const FileId& b) {
+  return a.device == b.device && a.inode == b.inode && a.changed_ns == b.changed_ns;
+}
+
 std::FILE* open_below(const std::string& relative, unsigned mode, FileId& id, bool create) {
   std::string name;
   const int dir = open_parent_below(relative, name);
@@ -156,9 +165,7 @@ std::FILE* open_below(const std::string& relative, unsigned mode, FileId& id, bo
     struct stat st {};
     if (fd < 0) {
       // err says why
-    } else if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) ||
-               (!create &&
-                (static_cast<uint64_t>(st.st_dev) != id.device || static_cast<uint64_t>(st.st_ino) != id.inode))) {
+    } else if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || (!create && !same_file(id_of(st), id))) {
       ::close(fd);  // another file than ours stands there now
       err = EEXIST;
     } else if ((!create && ::ftruncate(fd, 0) != 0) || (f = ::fdopen(fd, "wb")) == nullptr) {
@@ -166,7 +173,7 @@ std::FILE* open_below(const std::string& relative, unsigned mode, FileId& id, bo
       ::close(fd);
       if (create) ::unlinkat(dir, name.c_str(), 0);
     } else {
-      id = {static_cast<uint64_t>(st.st_dev), static_cast<uint64_t>(st.st_ino)};
+      id = id_of(st);
     }
   }
   ::close(dir);
@@ -175,6 +182,13 @@ std::FILE* open_below(const std::string& relative, unsigned mode, FileId& id, bo
 }
 
 }  // namespace
+
+bool file_id(std::FILE* file, FileId& id) {
+  struct stat st {};
+  if (std::fflush(file) != 0 || ::fstat(::fileno(file), &st) != 0) return false;
+  id = id_of(st);
+  return true;
+}
 
 std::FILE* create_below(const std::string& relative, unsigned mode, FileId& id) {
   return open_below(relative, mode, id, true);
