@@ -130,8 +130,7 @@ std::string section_of(const Setting& s) { return std::string("[") + s.section +
 // The settings' names, a player's given once for all: "player1, player2, player3".
 std::string names_of(const Setting& s, const char* open, const char* close) {
   std::string out;
-  for (int p = 0; p < (type_of(s) == SettingType::PerPlayer ? host::kPlayers : 1); ++p)
-    out += (p == 0 ? "" : ", ") + std::string(open) + key_name(s, p) + close;
+  for (int p = 0; p < key_count(s); ++p) out += (p == 0 ? "" : ", ") + std::string(open) + key_name(s, p) + close;
   return out;
 }
 
@@ -175,8 +174,7 @@ std::string man_settings() {
         continue;
       }
       std::string tag = type_of(s) == SettingType::PerPlayer ? ".BR" : ".B";
-      for (int p = 0; p < (type_of(s) == SettingType::PerPlayer ? host::kPlayers : 1); ++p)
-        tag += (p == 0 ? " " : " \", \" ") + key_name(s, p);
+      for (int p = 0; p < key_count(s); ++p) tag += (p == 0 ? " " : " \", \" ") + key_name(s, p);
       out += ".TP\n" + tag + "\n" + roff(help_for_pages(s)) + "\n" +
              roff("Default: " + default_value(s) +
                   (s.default_note != nullptr ? std::string(" ") + s.default_note : "") + ".") +

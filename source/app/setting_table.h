@@ -271,6 +271,8 @@ std::vector<OptionDoc> option_docs();
 // The type of a setting, from its field.
 enum class SettingType { Integer, Boolean, Choice, Text, PerPlayer, Keys };
 constexpr SettingType type_of(const Setting& s) { return static_cast<SettingType>(s.field.index()); }
+// How many keys it has in its table: one, or one per player.
+constexpr int key_count(const Setting& s) { return type_of(s) == SettingType::PerPlayer ? host::kPlayers : 1; }
 
 // Its key in its table ("scale"; a player's: "player2"), and its full name
 // in messages ("window.scale", "pads.player2").

@@ -17,7 +17,9 @@
 #include <cstring>
 #include <map>
 #include <string_view>
+#include <type_traits>
 #include <utility>
+#include <variant>
 #include <vector>
 
 namespace app {
@@ -48,8 +50,7 @@ std::string setting_names(const Section& section) {
   std::string out;
   for (const Setting& s : kSettings) {
     if (std::string_view(s.section) != section.name) continue;
-    for (int p = 0; p < (type_of(s) == SettingType::PerPlayer ? host::kPlayers : 1); ++p)
-      out += (out.empty() ? "" : ", ") + key_name(s, p);
+    for (int p = 0; p < key_count(s); ++p) out += (out.empty() ? "" : ", ") + key_name(s, p);
   }
   return out;
 }
@@ -152,7 +153,7 @@ class Reader {
       int player = 0;
       for (const Setting& s : kSettings) {
         if (std::string_view(s.section) != section.name) continue;
-        for (int p = 0; p < (type_of(s) == SettingType::PerPlayer ? host::kPlayers : 1); ++p)
+        for (int p = 0; p < key_count(s); ++p)
           if (key.str() == key_name(s, p)) {
             setting = &s;
             player = p;
@@ -396,7 +397,7 @@ std::string settings_file_text(const Settings& s) {
     }
     for (const Setting& setting : kSettings) {
       if (std::string_view(setting.section) != section.name) continue;
-      for (int p = 0; p < (type_of(setting) == SettingType::PerPlayer ? host::kPlayers : 1); ++p) {
+      for (int p = 0; p < key_count(setting); ++p) {
         t += comment_lines(wrapped(setting_comment(setting, p), kFileColumns - 2));
         line(key_name(setting, p) + " = " + toml_value(setting, s, p));
       }
