@@ -48,7 +48,7 @@ int main(int argc, char** argv) {
   rc = app::apply_settings(opt);  // the settings file, under the command line
   if (rc >= 0) return rc;
   app::start_machine(opt);
-  SBConfigure(!opt.no_sound, emu::virtual_clock());
+  SBConfigure(app::settings().sound, emu::virtual_clock());
   SBOutputVolume(app::settings().volume);
   SBFileOpener(open_sound_file);
   SBMemory(emu::farmalloc, emu::farfree);  // --memory limits the samples too

@@ -2,81 +2,20 @@
 #include "options.h"
 
 #include <algorithm>
+#include <array>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <string>
 #include <string_view>
+#include <type_traits>
+#include <variant>
 
 #include "version.h"
 
 namespace app {
 
 namespace {
-
-enum class Id {
-  Help,
-  Version,
-  Data,
-  Video,
-  Scale,
-  Fullscreen,
-  NoSound,
-  Input,
-  Record,
-  Clock,
-  Seed,
-  State,
-  Memory,
-  MaxTicks,
-  Config,
-  PrintConfig,
-  Scaling
-};
-
-struct OptionInfo {
-  Id id;
-  const char* name;
-  const char* value;  // nullptr: takes no value
-  const char* meaning;
-};
-
-constexpr OptionInfo kOptions[] = {
-    {Id::Data, "data", "DIR",
-     "read the data files from DIR; results are still written in the current directory (default: "
-     "$FIGHTFRONT_DATA, else the current directory if it holds pal, else $XDG_DATA_HOME/fightfront, else "
-     "the pack installed with the program)"},
-    {Id::Video, "video", "window|headless",
-     "an SDL2 window, or no display at all (default: window; headless, with a note on standard error, "
-     "when no display can be opened)"},
-    {Id::Scale, "scale", "N",
-     "window size N x 320 wide, 4:3 picture, N from 1 to 16 (default: the largest whole scale that fits in "
-     "about three quarters of the display)"},
-    {Id::Scaling, "scaling", "integer|fit",
-     "window and full screen: the largest whole multiple of 320 x 240 that fits, or the largest 4:3 picture "
-     "that fits (default: integer)"},
-    {Id::Fullscreen, "fullscreen", nullptr, "start in full screen (default: off; Alt+Enter toggles it)"},
-    {Id::NoSound, "no-sound", nullptr, "no sound card (default: sound on when an audio device opens)"},
-    {Id::Input, "input", "FILE",
-     "keyboard input from an input script instead of the host's keyboard (default: the host's keyboard)"},
-    {Id::Record, "record", "FILE",
-     "write the seed and every keyboard byte the run receives, with its tick, as an input script that "
-     "replays the run (default: off)"},
-    {Id::Clock, "clock", "real|virtual",
-     "BIOS ticks from real time, or the virtual clock (default: real; virtual when --input is given)"},
-    {Id::Seed, "seed", "N",
-     "srand(N), N from 0 to 65535 (default: the input script's seed line, else the calendar time)"},
-    {Id::State, "state", "FILE",
-     "where the state file is written at exit (default: screen.vga in the current directory)"},
-    {Id::Memory, "memory", "KB", "far-heap limit in KiB; 0 means none (default: none)"},
-    {Id::MaxTicks, "max-ticks", "N", "stop the run (exit code 6) when the clock reaches N (default: none)"},
-    {Id::Config, "config", "FILE",
-     "read the settings from FILE; options win over them (default: $XDG_CONFIG_HOME/fightfront/fightfront.conf, "
-     "or ~/.config/fightfront/fightfront.conf)"},
-    {Id::PrintConfig, "print-config", nullptr, "print the settings in force as a commented settings file, and exit"},
-    {Id::Help, "help", nullptr, "print this help and exit"},
-    {Id::Version, "version", nullptr, "print the version and exit"},
-};
 
 void print_help(std::FILE* out) {
   std::fprintf(out,
@@ -85,26 +24,17 @@ void print_help(std::FILE* out) {
                "Options:\n");
   // The meaning in a column from 28, wrapped before column 80.
   constexpr size_t kColumn = 27, kWidth = 79;
-  for (const OptionInfo& o : kOptions) {
-    std::string line = std::string("  --") + o.name;
-    if (o.value != nullptr) line += std::string(" ") + o.value;
-    line.resize(std::max(line.size() + 1, kColumn), ' ');
-    std::string_view rest = o.meaning;
-    bool first_word = true;
-    while (!rest.empty()) {
-      const size_t space = rest.find(' ');
-      const std::string_view word = rest.substr(0, space);
-      rest = space == std::string_view::npos ? std::string_view{} : rest.substr(space + 1);
-      if (!first_word && line.size() + 1 + word.size() > kWidth) {
-        std::fprintf(out, "%s\n", line.c_str());
-        line.assign(kColumn, ' ');
-        first_word = true;
-      }
-      if (!first_word) line += ' ';
-      line += word;
-      first_word = false;
-    }
-    std::fprintf(out, "%s\n", line.c_str());
+  for (const OptionDoc& o : option_docs()) {
+    std::string names = std::string("  --") + o.name;
+    if (o.off != nullptr) names += std::string(", --") + o.off;
+    if (o.short_name != nullptr) names += std::string(", ") + o.short_name;
+    if (o.value != nullptr) names += std::string(" ") + o.value;
+    names += names.size() < kColumn ? std::string(kColumn - names.size(), ' ') : "\n" + std::string(kColumn, ' ');
+    std::string meaning =
+        wrapped(o.help + (o.default_said.empty() ? "" : " (default: " + o.default_said + ")"), kWidth - kColumn);
+    for (size_t at = meaning.find('\n'); at != std::string::npos; at = meaning.find('\n', at + 1))
+      meaning.insert(at + 1, kColumn, ' ');
+    std::fprintf(out, "%s%s\n", names.c_str(), meaning.c_str());
   }
   std::fprintf(out,
                "\nIn the window: Alt+Enter toggles full screen, F12 writes a screenshot PNG\n"
@@ -120,18 +50,8 @@ void print_help(std::FILE* out) {
                "settings file.\n");
 }
 
-// --help and --version: the text is the result, so one that cannot be
-// written (standard output full or gone) ends with exit code 5.
-int printed() {
-  if (std::fflush(stdout) == 0 && std::ferror(stdout) == 0) return 0;
-  std::fprintf(stderr, "fightfront: cannot write to standard output: %s\n", std::strerror(errno));
-  return 5;
-}
-
-int fail(const char* format, const std::string& a, const std::string& b = {}) {
-  std::fprintf(stderr, "fightfront: ");
-  std::fprintf(stderr, format, a.c_str(), b.c_str());
-  std::fprintf(stderr, "\nTry 'fightfront --help' for the options.\n");
+int fail(const std::string& message) {
+  std::fprintf(stderr, "fightfront: %s\nTry 'fightfront --help' for the options.\n", message.c_str());
   return 64;
 }
 
@@ -149,7 +69,73 @@ bool parse_unsigned(std::string_view text, uint64_t max, uint64_t& value) {
   return true;
 }
 
+// "a or b", "a, b or c".
+std::string either(const std::array<const char*, 2>& choices) {
+  std::string out;
+  size_t n = 0;
+  while (n < choices.size() && choices[n] != nullptr) ++n;
+  for (size_t i = 0; i < n; ++i) out += std::string(i == 0 ? "" : i + 1 == n ? " or " : ", ") + choices[i];
+  return out;
+}
+
+// A setting's option: its value, checked as the settings file's is, goes
+// into `given`. -1 to go on, else the exit code.
+int take_setting(size_t index, bool off, const std::string& value, GivenSettings& given) {
+  const Setting& s = kSettings[index];
+  const std::string name = std::string("--") + s.option.name;
+  int code = -1;
+  std::visit(
+      [&](auto field) {
+        using T = std::remove_cvref_t<decltype(given.values.*field)>;
+        T& to = given.values.*field;
+        if constexpr (std::is_same_v<T, bool>) {
+          to = !off;
+        } else if constexpr (std::is_same_v<T, int>) {
+          uint64_t n = 0;
+          const int lo = std::max(s.lo, s.option.lo);
+          if (!parse_unsigned(value, static_cast<uint64_t>(s.hi), n) || n < static_cast<uint64_t>(lo)) {
+            code = fail(name + " '" + value + "': expected a number from " + std::to_string(lo) + " to " +
+                        std::to_string(s.hi));
+            return;
+          }
+          to = static_cast<int>(n);
+        } else if constexpr (std::is_same_v<T, host::Scaling>) {
+          size_t i = 0;
+          while (i < s.choices.size() && (s.choices[i] == nullptr || value != s.choices[i])) ++i;
+          if (i == s.choices.size()) {
+            code = fail(name + " '" + value + "': expected " + either(s.choices));
+            return;
+          }
+          to = static_cast<T>(i);
+        } else if constexpr (std::is_same_v<T, std::string>) {
+          to = value;
+        }
+      },
+      s.field);
+  if (code < 0) given.given.set(index);
+  return code;
+}
+
+// The web build shows no window and reads no settings file.
+#if defined(__EMSCRIPTEN__)
+constexpr bool kWeb = true;
+#else
+constexpr bool kWeb = false;
+#endif
+
+bool section_on_the_web(const char* section) {
+  for (const Section& s : kSections)
+    if (std::string_view(s.name) == section) return s.web;
+  return true;
+}
+
 }  // namespace
+
+int stdout_result() {
+  if (std::fflush(stdout) == 0 && std::ferror(stdout) == 0) return 0;
+  std::fprintf(stderr, "fightfront: cannot write to standard output: %s\n", std::strerror(errno));
+  return 5;
+}
 
 // Fills `opt` from the command line. The clock left at Default is resolved
 // here: virtual when an input script is given (its run depends on nothing
@@ -157,106 +143,103 @@ bool parse_unsigned(std::string_view text, uint64_t max, uint64_t& value) {
 int parse_command_line(int argc, char** argv, Options& opt) {
   for (int i = 1; i < argc; ++i) {
     const std::string arg = argv[i] != nullptr ? argv[i] : "";
-    if (arg.size() < 3 || arg.compare(0, 2, "--") != 0) {
-      if (arg == "-h") {
-        print_help(stdout);
-        return printed();
-      }
-      return fail("unexpected argument '%s'", arg);
-    }
-    const size_t eq = arg.find('=');
-    const std::string name = arg.substr(2, eq == std::string::npos ? std::string::npos : eq - 2);
     const OptionInfo* info = nullptr;
     for (const OptionInfo& o : kOptions)
-      if (name == o.name) info = &o;
-    if (info == nullptr) return fail("unknown option '--%s'", name);
+      if (o.short_name != nullptr && arg == o.short_name) info = &o;
+    if (info == nullptr && (arg.size() < 3 || arg.compare(0, 2, "--") != 0))
+      return fail("unexpected argument '" + arg + "'");
+    const size_t eq = arg.find('=');
+    const std::string name = info != nullptr ? info->name : arg.substr(2, eq == std::string::npos ? eq : eq - 2);
+    size_t setting = kSettingCount;
+    bool off = false;
+    for (const OptionInfo& o : kOptions)
+      if (o.name != nullptr && name == o.name) info = &o;
+    for (size_t k = 0; k < kSettingCount; ++k) {
+      const CommandLine& c = kSettings[k].option;
+      if (c.name != nullptr && (name == c.name || (c.off != nullptr && name == c.off))) {
+        setting = k;
+        off = name != c.name;
+      }
+    }
+    if (info == nullptr && setting == kSettingCount) return fail("unknown option '--" + name + "'");
+    const char* takes = info != nullptr ? info->value : kSettings[setting].option.value;
+    if (kWeb && (info != nullptr ? !info->web : !section_on_the_web(kSettings[setting].section)))
+      return fail("option '--" + name + "' is not for the web build, which has no window and no settings file");
 
     std::string value;
-    if (info->value == nullptr) {
-      if (eq != std::string::npos) return fail("option '--%s' takes no value", name);
+    if (takes == nullptr) {
+      if (eq != std::string::npos) return fail("option '--" + name + "' takes no value");
     } else if (eq != std::string::npos) {
       value = arg.substr(eq + 1);
     } else if (i + 1 < argc && argv[i + 1] != nullptr && std::strncmp(argv[i + 1], "--", 2) != 0) {
       value = argv[++i];
-    } else {
-      return fail("option '--%s' needs a value (%s)", name, info->value);
     }
-    if (info->value != nullptr && value.empty()) return fail("option '--%s' needs a value (%s)", name, info->value);
+    if (takes != nullptr && value.empty())
+      return fail("option '--" + name + "' needs a value (" + std::string(takes) + ")");
+    if (info == nullptr) {
+      if (const int code = take_setting(setting, off, value, opt.settings); code >= 0) return code;
+      continue;
+    }
 
     uint64_t n = 0;
     switch (info->id) {
-      case Id::Help:
+      case OptionId::Settings:
+        break;
+      case OptionId::Help:
         print_help(stdout);
-        return printed();
-      case Id::Version:
+        return stdout_result();
+      case OptionId::Version:
         std::printf("fightfront %s\n", FIGHTFRONT_VERSION);
-        return printed();
-      case Id::Data:
+        return stdout_result();
+      case OptionId::Data:
         opt.data_dir = value;
         break;
-      case Id::Video:
-        if (value == "window")
+      case OptionId::Video:
+        if (value == "window" && !kWeb)
           opt.video = Options::Video::Window;
         else if (value == "headless")
           opt.video = Options::Video::Headless;
         else
-          return fail("--video '%s': expected window or headless", value);
+          return fail("--video '" + value +
+                      (kWeb ? "': the web build has only headless" : "': expected window or headless"));
         break;
-      case Id::Scale:
-        if (!parse_unsigned(value, 16, n) || n < 1) return fail("--scale '%s': expected a number from 1 to 16", value);
-        opt.scale = static_cast<int>(n);
-        break;
-      case Id::Scaling:
-        if (value == "integer")
-          opt.scaling = Options::Scaling::Integer;
-        else if (value == "fit")
-          opt.scaling = Options::Scaling::Fit;
-        else
-          return fail("--scaling '%s': expected integer or fit", value);
-        break;
-      case Id::Config:
+      case OptionId::Config:
         opt.config = value;
         break;
-      case Id::PrintConfig:
+      case OptionId::PrintConfig:
         opt.print_config = true;
         break;
-      case Id::Fullscreen:
-        opt.fullscreen = true;
-        break;
-      case Id::NoSound:
-        opt.no_sound = true;
-        break;
-      case Id::Input:
+      case OptionId::Input:
         opt.input = value;
         break;
-      case Id::Record:
+      case OptionId::Record:
         opt.record = value;
         break;
-      case Id::Clock:
+      case OptionId::Clock:
         if (value == "real")
           opt.clock = Options::Clock::Real;
         else if (value == "virtual")
           opt.clock = Options::Clock::Virtual;
         else
-          return fail("--clock '%s': expected real or virtual", value);
+          return fail("--clock '" + value + "': expected real or virtual");
         break;
-      case Id::Seed:
-        if (!parse_unsigned(value, 65535, n)) return fail("--seed '%s': expected a number from 0 to 65535", value);
+      case OptionId::Seed:
+        if (!parse_unsigned(value, 65535, n)) return fail("--seed '" + value + "': expected a number from 0 to 65535");
         opt.have_seed = true;
         opt.seed = static_cast<uint32_t>(n);
         break;
-      case Id::State:
+      case OptionId::State:
         opt.state = value;
         break;
-      case Id::Memory:
+      case OptionId::Memory:
         // KiB, kept small enough that the byte count fits 64 bits.
         if (!parse_unsigned(value, UINT64_MAX / 1024, n))
-          return fail("--memory '%s': expected a non-negative number of KiB", value);
+          return fail("--memory '" + value + "': expected a non-negative number of KiB");
         opt.memory_kb = n;
         break;
-      case Id::MaxTicks:
+      case OptionId::MaxTicks:
         if (!parse_unsigned(value, INT32_MAX, n))
-          return fail("--max-ticks '%s': expected a number from 0 to 2147483647", value);
+          return fail("--max-ticks '" + value + "': expected a number from 0 to 2147483647");
         opt.have_max_ticks = true;
         opt.max_ticks = static_cast<int32_t>(n);
         break;

@@ -4,15 +4,14 @@
 #include <cstdint>
 #include <string>
 
+#include "setting_table.h"
+
 namespace app {
 
 struct Options {
   std::string data_dir;
   enum class Video { Default, Window, Headless } video = Video::Default;
-  int scale = 0;  // 0: not given
-  enum class Scaling { Default, Integer, Fit } scaling = Scaling::Default;
-  bool fullscreen = false;
-  bool no_sound = false;
+  GivenSettings settings;  // the settings' own options (--scale, --fullscreen, --no-sound, ...)
   std::string input;
   std::string record;
   enum class Clock { Default, Real, Virtual } clock = Clock::Default;
@@ -30,5 +29,10 @@ struct Options {
 // (0 after --help or --version, 5 when their text could not be written, 64
 // after an error, reported on stderr).
 int parse_command_line(int argc, char** argv, Options& opt);
+
+// After a text that is the result (--help, --version, --print-config): 0
+// when it reached standard output, else 5 with a message, since a full disk
+// or a closed pipe would otherwise pass for success.
+int stdout_result();
 
 }  // namespace app

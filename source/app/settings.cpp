@@ -1,10 +1,6 @@
-// The settings file, in TOML:
-//
-//   [window]   scale, scaling, fullscreen
-//   [sound]    enabled, volume
-//   [keys]     enter, special; [keys.player1] .. [keys.player3]: up, left,
-//              right, down, action, second_action -- lists of SDL key names
-//   [pads]     player1 .. player3 (a pad's GUID or name), mappings
+// The settings file, in TOML: the tables and settings of kSettings
+// (setting_table.h); [keys] holds enter, special and the tables
+// [keys.player1] .. [keys.player3] of host::kRoles, lists of SDL key names.
 //
 // Any bytes may come: every value is checked, and a problem is reported as
 // "FILE:LINE: what is wrong" before anything starts.
@@ -19,7 +15,9 @@
 #include <cstring>
 #include <map>
 #include <string_view>
+#include <type_traits>
 #include <utility>
+#include <variant>
 #include <vector>
 
 #include "files.h"
@@ -31,29 +29,41 @@ namespace app {
 
 namespace {
 
-constexpr int kMaxScale = 16;
+constexpr size_t kFileColumns = 78;  // the printed file's comments
 
 Settings settings_;
 
-const char* scaling_name(host::Scaling s) { return s == host::Scaling::Fit ? "fit" : "integer"; }
+bool is_keys(const Section& section) {
+  for (const Setting& s : kSettings)
+    if (std::string_view(s.section) == section.name && type_of(s) == SettingType::Keys) return true;
+  return false;
+}
 
-// A TOML basic string.
-std::string quoted(std::string_view text) {
-  std::string out = "\"";
-  for (char ch : text) {
-    const auto c = static_cast<unsigned char>(ch);
-    if (c == '"' || c == '\\') {
-      out += '\\';
-      out += ch;
-    } else if (c < 0x20 || c == 0x7F) {
-      char hex[8];
-      std::snprintf(hex, sizeof hex, "\\u%04X", c);
-      out += hex;
-    } else {
-      out += ch;
-    }
+// "[window], [sound], [keys], [pads]"
+std::string table_list() {
+  std::string out;
+  for (const Section& section : kSections) out += (out.empty() ? "[" : ", [") + std::string(section.name) + "]";
+  return out;
+}
+
+// The settings of a table: "scale, scaling, fullscreen".
+std::string setting_names(const Section& section) {
+  std::string out;
+  for (const Setting& s : kSettings) {
+    if (std::string_view(s.section) != section.name) continue;
+    for (int p = 0; p < key_count(s); ++p) out += (out.empty() ? "" : ", ") + key_name(s, p);
   }
-  return out + "\"";
+  return out;
+}
+
+// A choice's names as a message gives them: "\"integer\" or \"fit\"".
+std::string choice_list(const Setting& s) {
+  std::string out;
+  for (size_t i = 0; i < s.choices.size() && s.choices[i] != nullptr; ++i) {
+    const bool last = i + 1 == s.choices.size() || s.choices[i + 1] == nullptr;
+    out += (i == 0 ? "" : last ? " or " : ", ") + quoted(s.choices[i]);
+  }
+  return out;
 }
 
 // A name from the file as it can be shown in a message.
@@ -86,19 +96,15 @@ class Reader {
       const toml::node& node = *n;
       const std::string_view name = key.str();
       const toml::table* table = node.as_table();
-      if (name == "window" && table != nullptr) {
-        if (!window(*table)) return false;
-      } else if (name == "sound" && table != nullptr) {
-        if (!sound(*table)) return false;
-      } else if (name == "keys" && table != nullptr) {
-        if (!keys(*table)) return false;
-      } else if (name == "pads" && table != nullptr) {
-        if (!pads(*table)) return false;
+      const Section* section = nullptr;
+      for (const Section& known : kSections)
+        if (name == known.name) section = &known;
+      if (section != nullptr && table != nullptr) {
+        if (!(is_keys(*section) ? keys(*table) : values(*section, *table))) return false;
       } else {
-        return fail(key.source(),
-                    "unknown setting " + shown(name) +
-                        (table == nullptr ? " (settings go in the tables [window], [sound], [keys], [pads])"
-                                          : " (the tables are [window], [sound], [keys], [pads])"));
+        return fail(key.source(), "unknown setting " + shown(name) +
+                                      (table == nullptr ? " (settings go in the tables " + table_list() + ")"
+                                                        : " (the tables are " + table_list() + ")"));
       }
     }
     finish_keys();
@@ -113,7 +119,7 @@ class Reader {
     return false;
   }
 
-  bool unknown(const toml::key& key, const char* table, const char* known) {
+  bool unknown(const toml::key& key, const std::string& table, const std::string& known) {
     return fail(key.source(), "unknown setting " + shown(key.str()) + " in [" + table + "] (known: " + known + ")");
   }
 
@@ -140,42 +146,54 @@ class Reader {
     return true;
   }
 
-  bool window(const toml::table& t) {
+  // A table of kSettings's values.
+  bool values(const Section& section, const toml::table& t) {
     for (const auto& [k, n] : in_file_order(t)) {
       const toml::key& key = *k;
-      const toml::node& node = *n;
-      const std::string_view name = key.str();
-      if (name == "scale") {
-        if (!integer(node, "window.scale", 0, kMaxScale, s_.scale)) return false;
-      } else if (name == "scaling") {
-        std::string v;
-        if (!text(node, "window.scaling", v)) return false;
-        if (v != "integer" && v != "fit")
-          return fail(node.source(), "window.scaling must be \"integer\" or \"fit\", not " + shown(v));
-        s_.scaling = v == "fit" ? host::Scaling::Fit : host::Scaling::Integer;
-      } else if (name == "fullscreen") {
-        if (!boolean(node, "window.fullscreen", s_.fullscreen)) return false;
-      } else {
-        return unknown(key, "window", "scale, scaling, fullscreen");
+      const Setting* setting = nullptr;
+      int player = 0;
+      for (const Setting& s : kSettings) {
+        if (std::string_view(s.section) != section.name) continue;
+        for (int p = 0; p < key_count(s); ++p)
+          if (key.str() == key_name(s, p)) {
+            setting = &s;
+            player = p;
+          }
       }
+      if (setting == nullptr) return unknown(key, section.name, setting_names(section));
+      if (!value(*setting, player, *n)) return false;
     }
     return true;
   }
 
-  bool sound(const toml::table& t) {
-    for (const auto& [k, n] : in_file_order(t)) {
-      const toml::key& key = *k;
-      const toml::node& node = *n;
-      const std::string_view name = key.str();
-      if (name == "enabled") {
-        if (!boolean(node, "sound.enabled", s_.sound)) return false;
-      } else if (name == "volume") {
-        if (!integer(node, "sound.volume", 0, 100, s_.volume)) return false;
-      } else {
-        return unknown(key, "sound", "enabled, volume");
-      }
-    }
-    return true;
+  bool value(const Setting& s, int player, const toml::node& node) {
+    const std::string name = full_name(s, player);
+    return std::visit(
+        [&](auto field) {
+          auto& to = s_.*field;
+          using T = std::remove_cvref_t<decltype(to)>;
+          if constexpr (std::is_same_v<T, int>) {
+            return integer(node, name, s.lo, s.hi, to);
+          } else if constexpr (std::is_same_v<T, bool>) {
+            return boolean(node, name, to);
+          } else if constexpr (std::is_same_v<T, host::Scaling>) {
+            std::string v;
+            if (!text(node, name, v)) return false;
+            for (size_t i = 0; i < s.choices.size(); ++i)
+              if (s.choices[i] != nullptr && v == s.choices[i]) {
+                to = static_cast<T>(i);
+                return true;
+              }
+            return fail(node.source(), name + " must be " + choice_list(s) + ", not " + shown(v));
+          } else if constexpr (std::is_same_v<T, std::string>) {
+            return text(node, name, to);
+          } else if constexpr (std::is_same_v<T, Players>) {
+            return text(node, name, to[static_cast<size_t>(player)]);
+          } else {
+            return false;  // the keys have a table of their own
+          }
+        },
+        s.field);
   }
 
   bool binding(int role, const toml::node& node) {
@@ -249,26 +267,6 @@ class Reader {
     return true;
   }
 
-  bool pads(const toml::table& t) {
-    for (const auto& [k, n] : in_file_order(t)) {
-      const toml::key& key = *k;
-      const toml::node& node = *n;
-      const std::string_view name = key.str();
-      bool known = false;
-      for (int p = 0; p < host::kPlayers; ++p)
-        if (name == "player" + std::to_string(p + 1)) {
-          if (!text(node, "pads." + std::string(name), s_.pads[static_cast<size_t>(p)])) return false;
-          known = true;
-        }
-      if (name == "mappings") {
-        if (!text(node, "pads.mappings", s_.pad_mappings)) return false;
-        known = true;
-      }
-      if (!known) return unknown(key, "pads", "player1, player2, player3, mappings");
-    }
-    return true;
-  }
-
   // Roles the file leaves out keep their defaults, less any key the file
   // gives to another role.
   void finish_keys() {
@@ -302,6 +300,46 @@ std::string default_list(const host::Role& role) {
   for (const char* name : role.defaults)
     if (name != nullptr) out += (out.size() > 1 ? ", " : "") + quoted(name);
   return out + "]";
+}
+
+// Each line of `text` as a comment.
+std::string comment_lines(std::string_view text) {
+  std::string out;
+  while (!text.empty()) {
+    const size_t end = text.find('\n');
+    out += "# " + std::string(text.substr(0, end)) + "\n";
+    text = end == std::string_view::npos ? std::string_view{} : text.substr(end + 1);
+  }
+  return out;
+}
+
+// A setting's comment in the file: what it does, then its default.
+std::string setting_comment(const Setting& s, int player) {
+  std::string help = s.help;
+  if (const size_t at = help.find("{n}"); at != std::string::npos) help.replace(at, 3, std::to_string(player + 1));
+  return help + " Default: " + default_value(s) + (s.default_note != nullptr ? std::string(" ") + s.default_note : "") +
+         ".";
+}
+
+// The shared keys in [keys] itself; then a table per player.
+void key_lines(const Settings& s, std::string& t) {
+  const auto line = [&t](const std::string& text) { t += text + "\n"; };
+  for (int r = 0; r < host::kRoleCount; ++r) {
+    const host::Role& role = host::kRoles[r];
+    if (*role.table != '\0') continue;
+    line("# " + std::string(role.meaning) + ". Default: " + default_list(role) + ".");
+    line(std::string(role.name) + " = " + key_list(s.keys.keys[static_cast<size_t>(r)]));
+  }
+  for (int p = 0; p < host::kPlayers; ++p) {
+    line("");
+    line("[keys.player" + std::to_string(p + 1) + "]");
+    for (int a = 0; a < host::kActionsPerPlayer; ++a) {
+      const int r = host::role_of(p, static_cast<host::Action>(a));
+      const host::Role& role = host::kRoles[r];
+      line("# " + std::string(role.meaning) + ". Default: " + default_list(role) + ".");
+      line(std::string(role.name) + " = " + key_list(s.keys.keys[static_cast<size_t>(r)]));
+    }
+  }
 }
 
 // The folder of a file, as an absolute path ending in '/'.
@@ -348,68 +386,26 @@ std::string settings_file_text(const Settings& s) {
   line("# ~/.config/fightfront/fightfront.conf ($XDG_CONFIG_HOME/fightfront/fightfront.conf),");
   line("# or anywhere and name the file with --config, and change what you like.");
   line("# Command-line options win over this file.");
-  line("");
-  line("[window]");
-  line("# Window size: N x 320 pixels wide, 4:3 picture, N from 1 to 16; 0 picks the");
-  line("# largest whole scale whose window fits in about three quarters of the");
-  line("# display. Default: 0.");
-  line("scale = " + std::to_string(s.scale));
-  line("# How the picture fills the window and the screen: \"integer\", the largest");
-  line("# whole multiple of 320 x 240 that fits; \"fit\", the largest 4:3 picture that");
-  line("# fits. Default: \"integer\".");
-  line(std::string("scaling = ") + quoted(scaling_name(s.scaling)));
-  line("# Start in full screen (Alt+Enter toggles it). Default: false.");
-  line(std::string("fullscreen = ") + (s.fullscreen ? "true" : "false"));
-  line("");
-  line("[sound]");
-  line("# The sound effects, on or off. Default: true.");
-  line(std::string("enabled = ") + (s.sound ? "true" : "false"));
-  line("# Output volume in per cent, 0 to 100, applied after the effects are mixed.");
-  line("# Default: 100.");
-  line("volume = " + std::to_string(s.volume));
-  line("");
-  line("# The host keys that give each of the game's keys, by SDL's key names (\"W\",");
-  line("# \"Up\", \"Keypad 8\", \"Right Ctrl\", \"Space\", \",\", ...). Keys are read by");
-  line("# position, so the names are those of a US keyboard. A list may hold several");
-  line("# keys; one key may give only one of the game's keys. A key left out of this");
-  line("# file keeps its default, less any host key given here to another. F12 takes");
-  line("# screenshots and cannot be bound.");
-  line("[keys]");
-  // The shared keys first, in [keys] itself; then a table per player.
-  for (int r = 0; r < host::kRoleCount; ++r) {
-    const host::Role& role = host::kRoles[r];
-    if (*role.table != '\0') continue;
-    line("# " + std::string(role.meaning) + ". Default: " + default_list(role) + ".");
-    line(std::string(role.name) + " = " + key_list(s.keys.keys[static_cast<size_t>(r)]));
-  }
-  for (int p = 0; p < host::kPlayers; ++p) {
+  for (const Section& section : kSections) {
     line("");
-    line("[keys.player" + std::to_string(p + 1) + "]");
-    for (int a = 0; a < host::kActionsPerPlayer; ++a) {
-      const int r = host::role_of(p, static_cast<host::Action>(a));
-      const host::Role& role = host::kRoles[r];
-      line("# " + std::string(role.meaning) + ". Default: " + default_list(role) + ".");
-      line(std::string(role.name) + " = " + key_list(s.keys.keys[static_cast<size_t>(r)]));
+    if (section.intro != nullptr) t += comment_lines(section.intro);
+    line("[" + std::string(section.name) + "]");
+    if (is_keys(section)) {
+      key_lines(s, t);
+      continue;
+    }
+    for (const Setting& setting : kSettings) {
+      if (std::string_view(setting.section) != section.name) continue;
+      for (int p = 0; p < key_count(setting); ++p) {
+        t += comment_lines(wrapped(setting_comment(setting, p), kFileColumns - 2));
+        line(key_name(setting, p) + " = " + toml_value(setting, s, p));
+      }
     }
   }
-  line("");
-  line("# Game pads: d-pad and left stick move, A is the action, B the second");
-  line("# action, Start is Enter, a shoulder button held is the special-character");
-  line("# key. Pads go to players 1, 2 and 3 in the order they are plugged in,");
-  line("# except that a player given a pad here (by its GUID or its name, as the");
-  line("# program writes them on standard error when the pad comes) waits for it.");
-  line("[pads]");
-  for (int p = 0; p < host::kPlayers; ++p) {
-    line("# Player " + std::to_string(p + 1) + "'s pad. Default: \"\" (in the order of plugging in).");
-    line("player" + std::to_string(p + 1) + " = " + quoted(s.pads[static_cast<size_t>(p)]));
-  }
-  line("# A file of SDL game-controller mappings (such as gamecontrollerdb.txt) for");
-  line("# pads SDL does not know; relative to this file's folder. Default: \"\".");
-  line("mappings = " + quoted(s.pad_mappings));
   return t;
 }
 
-int apply_settings(Options& opt) {
+int apply_settings(const Options& opt) {
   settings_ = Settings{};
   const std::string path = settings_path(opt);
   if (!path.empty()) {
@@ -445,30 +441,14 @@ int apply_settings(Options& opt) {
         settings_.pad_mappings = directory_of(path) + settings_.pad_mappings;
     }
   }
-  // The command line wins.
-  if (opt.scale > 0) settings_.scale = opt.scale;
-  if (opt.scaling != Options::Scaling::Default)
-    settings_.scaling = opt.scaling == Options::Scaling::Fit ? host::Scaling::Fit : host::Scaling::Integer;
-  if (opt.fullscreen) settings_.fullscreen = true;
-  if (opt.no_sound) settings_.sound = false;
-  opt.scale = settings_.scale;
-  opt.scaling = settings_.scaling == host::Scaling::Fit ? Options::Scaling::Fit : Options::Scaling::Integer;
-  opt.fullscreen = settings_.fullscreen;
-  opt.no_sound = !settings_.sound;
+  apply_given(opt.settings, settings_);  // the command line wins
   if (opt.print_config) {
     std::fputs(settings_file_text(settings_).c_str(), stdout);
-    return 0;
+    return stdout_result();
   }
   return -1;
 }
 
 const Settings& settings() { return settings_; }
-
-void add_host_settings(host::HostConfig& config) {
-  config.scaling = settings_.scaling;
-  config.keys = settings_.keys;
-  config.pads = settings_.pads;
-  config.pad_mappings = settings_.pad_mappings;
-}
 
 }  // namespace app

@@ -2,24 +2,13 @@
 // between runs. TOML, read with toml++; command-line options win over it.
 #pragma once
 
-#include <array>
 #include <string>
 
 #include "host.h"
 #include "options.h"
+#include "setting_table.h"
 
 namespace app {
-
-struct Settings {
-  int scale = 0;  // 0: the largest whole scale that fits about three quarters of the display
-  host::Scaling scaling = host::Scaling::Integer;
-  bool fullscreen = false;
-  bool sound = true;
-  int volume = 100;  // per cent, applied after the kit's mixing
-  host::KeyBindings keys = host::default_key_bindings();
-  std::array<std::string, host::kPlayers> pads;  // GUID or name; empty: in order of connection
-  std::string pad_mappings;                      // an SDL game-controller mappings file, or empty
-};
 
 // The settings file to read: --config FILE, else
 // $XDG_CONFIG_HOME/fightfront/fightfront.conf (~/.config when
@@ -35,17 +24,17 @@ bool parse_settings(const std::string& text, const std::string& file_name, Setti
 std::string settings_file_text(const Settings& settings);
 
 // Reads the settings file (a missing file of the user's is no error; a
-// missing --config file is) and lets the command line win over it: fills
-// what `opt` left open and keeps the rest for the host. Returns -1 to go on,
-// or an exit code: 0 after --print-config, 64 after an error, reported on
-// standard error with the file and the line.
-int apply_settings(Options& opt);
+// missing --config file is) and lets the command line's settings win over
+// it. Returns -1 to go on, or an exit code: 0 after --print-config (5 when
+// it could not be written), 64 after an error, reported on standard error
+// with the file and the line.
+int apply_settings(const Options& opt);
 
 // The settings in force, after apply_settings.
 const Settings& settings();
 
-// What the settings give the host beside the command line's options: the
-// key bindings, the pads and their mappings.
+// The host's part of the settings in force: all of `config` but its video,
+// which only the command line gives.
 void add_host_settings(host::HostConfig& config);
 
 }  // namespace app

@@ -42,8 +42,6 @@ host::HostConfig host_config(const Options& opt) {
   config.video = opt.video == Options::Video::Window     ? host::HostConfig::Video::Window
                  : opt.video == Options::Video::Headless ? host::HostConfig::Video::Headless
                                                          : host::HostConfig::Video::Default;
-  config.scale = opt.scale;
-  config.fullscreen = opt.fullscreen;
   add_host_settings(config);
   return config;
 }

@@ -36,9 +36,7 @@ TEST(Options, DefaultsWithoutArguments) {
   EXPECT_EQ(p.code, -1);
   EXPECT_EQ(p.opt.data_dir, "");
   EXPECT_EQ(p.opt.video, Options::Video::Default);
-  EXPECT_EQ(p.opt.scale, 0);  // not given: the settings or the display decide
-  EXPECT_FALSE(p.opt.fullscreen);
-  EXPECT_FALSE(p.opt.no_sound);
+  EXPECT_TRUE(p.opt.settings.given.none());  // not given: the settings file or the defaults decide
   EXPECT_EQ(p.opt.clock, Options::Clock::Real);
   EXPECT_FALSE(p.opt.have_seed);
   EXPECT_EQ(p.opt.state, "screen.vga");
@@ -54,9 +52,10 @@ TEST(Options, ValuesInBothSpellings) {
   ASSERT_EQ(p.code, -1) << p.err;
   EXPECT_EQ(p.opt.data_dir, "d/x");
   EXPECT_EQ(p.opt.video, Options::Video::Headless);
-  EXPECT_EQ(p.opt.scale, 16);
-  EXPECT_TRUE(p.opt.fullscreen);
-  EXPECT_TRUE(p.opt.no_sound);
+  EXPECT_EQ(p.opt.settings.given.count(), 3u);
+  EXPECT_EQ(p.opt.settings.values.scale, 16);
+  EXPECT_TRUE(p.opt.settings.values.fullscreen);
+  EXPECT_FALSE(p.opt.settings.values.sound);
   EXPECT_EQ(p.opt.input, "in.txt");
   EXPECT_EQ(p.opt.record, "rec.txt");
   EXPECT_EQ(p.opt.clock, Options::Clock::Virtual);  // an input script's default
@@ -73,9 +72,10 @@ TEST(Options, ClockChoices) {
   EXPECT_EQ(parse({"--clock=virtual"}).opt.clock, Options::Clock::Virtual);
   EXPECT_EQ(parse({"--video", "window"}).opt.video, Options::Video::Window);
   EXPECT_EQ(parse({"--seed", "0"}).opt.seed, 0u);
-  EXPECT_EQ(parse({"--scale=1"}).opt.scale, 1);
+  EXPECT_EQ(parse({"--scale=1"}).opt.settings.values.scale, 1);
   EXPECT_EQ(parse({"--max-ticks", "2147483647"}).opt.max_ticks, 2147483647);
-  EXPECT_EQ(parse({"--scale", "2", "--scale", "5"}).opt.scale, 5);  // the last one counts
+  EXPECT_EQ(parse({"--scale", "2", "--scale", "5"}).opt.settings.values.scale, 5);  // the last one counts
+  EXPECT_EQ(parse({"--scaling=fit"}).opt.settings.values.scaling, host::Scaling::Fit);
 }
 
 TEST(Options, ErrorsEndWith64) {
@@ -104,6 +104,10 @@ TEST(Options, ErrorsEndWith64) {
       {"--max-ticks", " 5"},
       {"--fullscreen=yes"},
       {"--no-sound=1"},
+      {"--windowed=no"},
+      {"--sound", "on"},
+      {"--scaling", "stretch"},
+      {"--scaling"},
   };
   for (const auto& args : bad) {
     const Parsed p = parse(args);
@@ -113,13 +117,44 @@ TEST(Options, ErrorsEndWith64) {
   }
   EXPECT_NE(parse({"--bogus"}).err.find("unknown option '--bogus'"), std::string::npos);
   EXPECT_NE(parse({"--seed", "70000"}).err.find("0 to 65535"), std::string::npos);
+  EXPECT_EQ(parse({"--scale", "0"}).err,
+            "fightfront: --scale '0': expected a number from 1 to 16\nTry 'fightfront --help' for the options.\n");
+  EXPECT_EQ(parse({"--scaling=fill"}).err,
+            "fightfront: --scaling 'fill': expected integer or fit\nTry 'fightfront --help' for the options.\n");
+}
+
+// Each true/false setting has both forms; the last one given counts, and
+// either is a setting given (so it wins over the settings file).
+TEST(Options, BothFormsOfEveryTrueFalseSetting) {
+  int seen = 0;
+  for (size_t i = 0; i < app::kSettingCount; ++i) {
+    const app::Setting& s = app::kSettings[i];
+    if (app::type_of(s) != app::SettingType::Boolean) continue;
+    ASSERT_NE(s.option.name, nullptr) << app::full_name(s) << " has no command-line form";
+    ASSERT_NE(s.option.off, nullptr) << app::full_name(s) << " has only one command-line form";
+    const std::string on = std::string("--") + s.option.name, off = std::string("--") + s.option.off;
+    const struct {
+      std::vector<std::string> args;
+      bool value;
+    } cases[] = {{{on}, true}, {{off}, false}, {{on, off}, false}, {{off, on}, true}};
+    const bool app::Settings::*field = std::get<bool app::Settings::*>(s.field);
+    for (const auto& c : cases) {
+      const Parsed p = parse(c.args);
+      ASSERT_EQ(p.code, -1) << p.err;
+      EXPECT_TRUE(p.opt.settings.given[i]) << c.args.back();
+      EXPECT_EQ(p.opt.settings.values.*field, c.value) << c.args.front() << " " << c.args.back();
+    }
+    ++seen;
+  }
+  EXPECT_EQ(seen, 2);  // window.fullscreen, sound.enabled
 }
 
 TEST(Options, HelpListsEveryOptionVersionPrintsIt) {
   const Parsed help = parse({"--help", "--bogus"});
   EXPECT_EQ(help.code, 0);
-  for (const char* name : {"--data", "--video", "--scale", "--fullscreen", "--no-sound", "--input", "--record",
-                           "--clock", "--seed", "--state", "--memory", "--max-ticks", "--help", "--version"})
+  for (const char* name : {"--data", "--video", "--scale", "--scaling", "--fullscreen", "--windowed", "--sound",
+                           "--no-sound", "--input", "--record", "--clock", "--seed", "--state", "--memory",
+                           "--max-ticks", "--config", "--print-config", "--help", "--version"})
     EXPECT_NE(help.out.find(name), std::string::npos) << name;
   EXPECT_NE(help.out.find("screen.vga"), std::string::npos);
   EXPECT_TRUE(help.err.empty());

@@ -153,6 +153,16 @@ TEST(Settings, PrintedFileReadsBackToTheSameSettings) {
   expect_same(parsed(app::settings_file_text(s)), s);
 }
 
+// Options from a command line.
+app::Options options(std::vector<std::string> args) {
+  args.insert(args.begin(), "fightfront");
+  std::vector<char*> argv;
+  for (std::string& a : args) argv.push_back(a.data());
+  app::Options opt;
+  EXPECT_EQ(app::parse_command_line(static_cast<int>(argv.size()), argv.data(), opt), -1);
+  return opt;
+}
+
 // apply_settings on a real file: found where XDG says, the command line
 // winning over it, --print-config.
 class Apply : public ::testing::Test {
@@ -181,34 +191,31 @@ TEST_F(Apply, UsersFileUnderTheCommandLine) {
   EXPECT_EQ(app::settings_path(opt), dir_ + "/fightfront/fightfront.conf");
   EXPECT_EQ(app::apply_settings(opt), -1);  // no file: the defaults
   expect_same(app::settings(), Settings{});
-  EXPECT_EQ(opt.scale, 0);
 
   ASSERT_EQ(::mkdir((dir_ + "/fightfront").c_str(), 0755), 0);
   write(dir_ + "/fightfront/fightfront.conf",
         "[window]\nscale = 2\nscaling = \"fit\"\n[sound]\nvolume = 20\n[pads]\nmappings = \"db.txt\"\n");
   opt = app::Options{};
   EXPECT_EQ(app::apply_settings(opt), -1);
-  EXPECT_EQ(opt.scale, 2);
-  EXPECT_EQ(opt.scaling, app::Options::Scaling::Fit);
-  EXPECT_FALSE(opt.no_sound);
+  EXPECT_EQ(app::settings().scale, 2);
+  EXPECT_EQ(app::settings().scaling, host::Scaling::Fit);
+  EXPECT_TRUE(app::settings().sound);
   EXPECT_EQ(app::settings().volume, 20);
   EXPECT_EQ(app::settings().pad_mappings, dir_ + "/fightfront/db.txt");  // beside the file
 
-  opt = app::Options{};
-  opt.scale = 4;
-  opt.scaling = app::Options::Scaling::Integer;
-  opt.fullscreen = true;
-  opt.no_sound = true;
+  opt = options({"--scale", "4", "--scaling", "integer", "--fullscreen", "--no-sound"});
   EXPECT_EQ(app::apply_settings(opt), -1);
-  EXPECT_EQ(opt.scale, 4);
-  EXPECT_EQ(opt.scaling, app::Options::Scaling::Integer);
-  EXPECT_TRUE(opt.fullscreen);
-  EXPECT_TRUE(opt.no_sound);
   EXPECT_EQ(app::settings().scale, 4);
+  EXPECT_EQ(app::settings().volume, 20);
   EXPECT_FALSE(app::settings().sound);
   host::HostConfig host;
+  host.video = host::HostConfig::Video::Headless;
   app::add_host_settings(host);
   EXPECT_EQ(host.scaling, host::Scaling::Integer);
+  EXPECT_EQ(host.scale, 4);
+  EXPECT_TRUE(host.fullscreen);
+  EXPECT_EQ(host.pad_mappings, dir_ + "/fightfront/db.txt");
+  EXPECT_EQ(host.video, host::HostConfig::Video::Headless);  // the command line's alone
 
   // A broken file of the user's stops the run too.
   write(dir_ + "/fightfront/fightfront.conf", "[window]\nscale = 99\n");
@@ -229,10 +236,7 @@ TEST_F(Apply, ConfigFileMustBeThereAndPrintConfigShowsWhatIsInForce) {
             std::string::npos);
 
   write(dir_ + "/my.conf", "[keys.player1]\nup = [\"Up\"]\n");
-  opt = app::Options{};
-  opt.config = dir_ + "/my.conf";
-  opt.print_config = true;
-  opt.scale = 6;
+  opt = options({"--config", dir_ + "/my.conf", "--print-config", "--scale", "6"});
   testing::internal::CaptureStdout();
   EXPECT_EQ(app::apply_settings(opt), 0);
   const std::string out = testing::internal::GetCapturedStdout();
@@ -241,6 +245,45 @@ TEST_F(Apply, ConfigFileMustBeThereAndPrintConfigShowsWhatIsInForce) {
   keys_of(want, 0, host::Action::Up) = {SDL_SCANCODE_UP};
   keys_of(want, 2, host::Action::Up) = {SDL_SCANCODE_KP_8};
   expect_same(parsed(out), want);
+}
+
+// Either form of a true/false option wins over the file, which wins over
+// the default; a setting the command line leaves alone is the file's.
+TEST_F(Apply, EitherFormOfAnOptionWinsOverTheFile) {
+  const struct {
+    const char* file;
+    std::vector<std::string> args;
+    bool fullscreen, sound;
+    int scale;
+  } cases[] = {
+      {"", {}, false, true, 0},
+      {"", {"--fullscreen", "--no-sound"}, true, false, 0},
+      {"[window]\nfullscreen = true\n[sound]\nenabled = false\n", {}, true, false, 0},
+      {"[window]\nfullscreen = true\n[sound]\nenabled = false\n", {"--windowed", "--sound"}, false, true, 0},
+      {"[window]\nfullscreen = true\n", {"--no-sound"}, true, false, 0},
+      {"[window]\nfullscreen = false\nscale = 5\n", {"--fullscreen"}, true, true, 5},
+      {"[window]\nscale = 5\n[sound]\nenabled = false\n", {"--scale=2", "--sound"}, false, true, 2},
+      {"[sound]\nenabled = true\n", {"--sound", "--no-sound"}, false, false, 0},  // the last one counts
+  };
+  for (const auto& c : cases) {
+    write(dir_ + "/case.conf", c.file);
+    app::Options opt = options(c.args);
+    opt.config = dir_ + "/case.conf";
+    ASSERT_EQ(app::apply_settings(opt), -1);
+    std::string args;
+    for (const std::string& a : c.args) args += " " + a;
+    EXPECT_EQ(app::settings().fullscreen, c.fullscreen) << c.file << " |" << args;
+    EXPECT_EQ(app::settings().sound, c.sound) << c.file << " |" << args;
+    EXPECT_EQ(app::settings().scale, c.scale) << c.file << " |" << args;
+  }
+}
+
+// A host opened without settings (tests, benchmarks) takes HostConfig's
+// own defaults: they are the table's.
+TEST(Settings, HostsOwnDefaultsAreTheTables) {
+  Settings from_host;
+  static_cast<host::HostConfig&>(from_host) = host::HostConfig{};
+  expect_same(from_host, Settings{});
 }
 
 }  // namespace

@@ -384,6 +384,7 @@ TEST(Hostile, ToolsFailWhenTheirResultCannotBeWritten) {
   const Case cases[] = {
       {{ffprog::fightfront_binary(), "--help"}, "/dev/full", 5, "fightfront" + full},
       {{ffprog::fightfront_binary(), "--version"}, "/dev/full", 5, "fightfront" + full},
+      {{ffprog::fightfront_binary(), "--print-config"}, "/dev/full", 5, "fightfront" + full},
       {{FIGHTFRONT_RECORD, prog.path("state.vga")}, "/dev/full", 5, "fightfront-record" + full},
       {{FIGHTFRONT_GRHTOOL, "info", shared_pack() + "/FACE.GRH"}, "/dev/full", 1, "grhtool" + full},
       {{FIGHTFRONT_GRHTOOL, "--help"}, "/dev/full", 1, "grhtool" + full},

@@ -32,6 +32,12 @@ TEST(SettingsFile, PrintConfigWritesTheSettingsInForceAsAFileThatReadsBack) {
   const ffprog::RunResult again = run({"--config", dir.file("saved.conf"), "--print-config"});
   ASSERT_EQ(again.exit_code, 0) << again.err;
   EXPECT_EQ(again.out, given.out);
+
+  // The other form of each true/false option undoes the file's.
+  const ffprog::RunResult undone = run({"--config", dir.file("saved.conf"), "--windowed", "--sound", "--print-config"});
+  ASSERT_EQ(undone.exit_code, 0) << undone.err;
+  for (const char* line : {"\nscale = 4\n", "\nfullscreen = false\n", "\nenabled = true\n"})
+    EXPECT_NE(undone.out.find(line), std::string::npos) << line;
 }
 
 TEST(SettingsFile, UsersFileIsReadFromTheConfigHome) {

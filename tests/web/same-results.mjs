@@ -177,6 +177,14 @@ for (const s of sessions) {
     fail(`${s.name}: files ${names.join(" ")} natively, ${[...b.files.keys()].join(" ")} under Node`);
   for (const [f, bytes] of a.files) if (b.files.has(f) && !bytes.equals(b.files.get(f))) fail(`${s.name}: ${f} differs`);
 }
+// No window and no settings file under Node: their options are refused
+// (exit code 64, with a message), which the native program takes.
+for (const args of [["--scale", "2"], ["--scaling", "fit"], ["--fullscreen"], ["--windowed"], ["--config", "x.conf"],
+  ["--print-config"], ["--video", "window"]]) {
+  const r = await run("node", [nodeEntry, ...args], work);
+  if (r.code !== 64 || !r.stderr.toString().startsWith("fightfront: "))
+    fail(`node ${args.join(" ")}: exit code ${r.code}, not 64\n${r.stderr}`);
+}
 // The sessions must reach the outcomes they stand for, or they prove little.
 for (const want of [0, 1, 2, 3, 4, 6]) if (!codes.has(want)) fail("no session ended with exit code " + want);
 const compared = sessions.reduce((n, s) => n + outcome[s.name].native.files.size, 0);

@@ -10,6 +10,7 @@
 
 #include "icon.h"
 #include "pack.h"
+#include "version.h"
 
 namespace {
 
@@ -18,6 +19,7 @@ void usage(std::FILE* to) {
       "usage: datapack OUTDIR\n"
       "       datapack --checksum\n"
       "       datapack --icons DIR\n"
+      "       datapack --version\n"
       "Writes the data pack (pal, newfonts, the GRH pictures, data.dat and\n"
       "b1..b3.wav) into OUTDIR, creating it if needed. The output is the same\n"
       "byte for byte on every run. --checksum prints the pack's FNV-1a 64-bit\n"
@@ -33,6 +35,10 @@ void usage(std::FILE* to) {
 int main(int argc, char** argv) {
   if (argc == 2 && (std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0)) {
     usage(stdout);
+    return 0;
+  }
+  if (argc == 2 && std::strcmp(argv[1], "--version") == 0) {
+    std::printf("datapack %s\n", FIGHTFRONT_VERSION);
     return 0;
   }
   if (argc == 2 && std::strcmp(argv[1], "--checksum") == 0) {

@@ -25,6 +25,7 @@
 #include "png.h"
 #include "replace_file.h"
 #include "streams.h"
+#include "version.h"
 
 namespace {
 
@@ -41,6 +42,7 @@ const char* const kTopHelp =
     "  frompng IN.png OUT.grh         indexed PNG to a GRH picture\n"
     "  pal PAL OUT.png                the 256 colours of a palette file, numbered\n"
     "  sheet DIR OUT.png              contact sheet of every picture of a data directory\n"
+    "  --version                      the version\n"
     "Exit codes: 0 done, 1 a file could not be read or written, 64 wrong arguments.\n";
 
 struct Command {
@@ -389,6 +391,10 @@ int main(int argc, char** argv) {
       std::strcmp(argv[1], "help") == 0) {
     std::fputs(kTopHelp, argc < 2 ? stderr : stdout);
     return argc < 2 ? kUsage : finish_output(0);
+  }
+  if (std::strcmp(argv[1], "--version") == 0) {
+    std::printf("grhtool %s\n", FIGHTFRONT_VERSION);
+    return finish_output(0);
   }
   for (const Command& c : kCommands) {
     if (std::strcmp(argv[1], c.name) != 0) continue;

@@ -25,6 +25,7 @@
 #include "files.h"
 #include "replace_file.h"
 #include "streams.h"
+#include "version.h"
 
 namespace {
 
@@ -53,7 +54,8 @@ void usage(std::FILE* to) {
                "screen memory, DAC, video mode), as JSON.\n\n"
                "  --text              for a person: mode, level and a line per slot\n"
                "  --contest FILE      also the contest board of that \"Contest.dat\"\n"
-               "  --data DIR          characters' names from DIR's \"data.dat\"\n\n"
+               "  --data DIR          characters' names from DIR's \"data.dat\"\n"
+               "  --help, --version   this help, or the version, and exit\n\n"
                "Exit codes: 0 printed, 1 not a readable state file, 2 no hand-off in it,\n"
                "3 a contest file that cannot be read or does not go with the state file,\n"
                "4 \"data.dat\" missing or malformed, 5 the output could not be written,\n"
@@ -73,6 +75,10 @@ int parse_args(int argc, char** argv, Args& args) {
     const std::string arg = argv[i];
     if (arg == "--help" || arg == "-h") {
       usage(stdout);
+      return finish_output();
+    }
+    if (arg == "--version") {
+      std::printf("fightfront-record %s\n", FIGHTFRONT_VERSION);
       return finish_output();
     }
     if (arg == "--text") {
