@@ -594,7 +594,8 @@ bool window_open(const HostConfig& config, std::string& why) {
   const double ratio = pixel_ratio();
   int scale = config.scale > 0 ? config.scale : 3;
   SDL_Rect usable;
-  if (SDL_GetDisplayUsableBounds(std::max(0, SDL_GetWindowDisplayIndex(window_)), &usable) == 0) {
+  const bool usable_known = SDL_GetDisplayUsableBounds(std::max(0, SDL_GetWindowDisplayIndex(window_)), &usable) == 0;
+  if (usable_known) {
     bool too_large = false;
     const int w = static_cast<int>(usable.w * ratio), h = static_cast<int>(usable.h * ratio);
     scale = window_scale(config.scale, w, h, too_large);
@@ -602,11 +603,18 @@ bool window_open(const HostConfig& config, std::string& why) {
       std::fprintf(stderr, "fightfront: scale %d does not fit the display (%d x %d usable): using scale %d\n",
                    config.scale, w, h, scale);
   }
-  SDL_SetWindowSize(window_, static_cast<int>(std::lround(scale * kPictureW / ratio)),
-                    static_cast<int>(std::lround(scale * kPictureH / ratio)));
+  const int window_w = static_cast<int>(std::lround(scale * kPictureW / ratio));
+  const int window_h = static_cast<int>(std::lround(scale * kPictureH / ratio));
+  SDL_SetWindowSize(window_, window_w, window_h);
   SDL_SetWindowMinimumSize(window_, static_cast<int>(std::ceil(kPictureW / ratio)),
                            static_cast<int>(std::ceil(kPictureH / ratio)));
-  SDL_SetWindowPosition(window_, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
+  // Centred in the usable area (what panels and docks leave of the
+  // display), which its scale was chosen to fit, not over a panel.
+  if (usable_known)
+    SDL_SetWindowPosition(window_, usable.x + std::max(0, (usable.w - window_w) / 2),
+                          usable.y + std::max(0, (usable.h - window_h) / 2));
+  else
+    SDL_SetWindowPosition(window_, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
   set_icon();
   // Full screen before the window shows, so that it comes at its size
   // (and its surface is made once).
