@@ -303,14 +303,14 @@ registerProcessor("fightfront-output", class extends AudioWorkletProcessor {
     open(fullscreen) {
       if (fullscreen) toggleFullscreen();
     },
-    // Rows y0..y1 of the program's picture (at `rgba` in its memory, which
-    // does not move) onto the canvas.
-    present(rgba, y0, y1) {
+    // The w x h pixels at x, y of the program's picture (at `rgba` in its
+    // memory, which does not move) onto the canvas.
+    present(rgba, x, y, w, h) {
       if (!picture || picture.data.buffer !== program.HEAPU8.buffer || picture.at !== rgba) {
         picture = new ImageData(new Uint8ClampedArray(program.HEAPU8.buffer, rgba, 320 * 200 * 4), 320, 200);
         picture.at = rgba;
       }
-      context.putImageData(picture, 0, 0, 0, y0, 320, y1 - y0);
+      context.putImageData(picture, 0, 0, x, y, w, h);
     },
     nextEvent() { return events.shift(); },
     screenshot(path) {

@@ -26,8 +26,6 @@
 
 namespace app {
 
-using common::kBreakBit;
-using common::kExtendedPrefix;
 using common::PcKey;
 
 namespace {
@@ -104,8 +102,7 @@ bool parse_tick(std::string_view word, int32_t& tick) {
 }
 
 void add_key(emu::InputSchedule& script, int32_t tick, const PcKey& key, bool release) {
-  if (key.extended) script.add_byte(tick, kExtendedPrefix);
-  script.add_byte(tick, release ? static_cast<uint8_t>(key.make | kBreakBit) : key.make);
+  common::put_key_bytes(key, release, [&](uint8_t byte) { script.add_byte(tick, byte); });
 }
 
 // A snapshot's file: a relative path below the current directory. Scripts

@@ -139,6 +139,14 @@ constexpr const PcKey* find_pc_key(std::string_view name) {
   return i < 0 ? nullptr : &kPcKeys[i];
 }
 
+// Hands put() the set-1 bytes of the key's make code, or with `release`
+// of its break code (make | 80h): E0h first for a grey key.
+template <class Put>
+constexpr void put_key_bytes(const PcKey& key, bool release, Put&& put) {
+  if (key.extended) put(kExtendedPrefix);
+  put(release ? static_cast<uint8_t>(key.make | kBreakBit) : key.make);
+}
+
 // The key with that make code (no break bit) and prefix; null for none.
 constexpr const PcKey* pc_key_for_code(uint8_t make, bool extended) {
   for (const PcKey& k : kPcKeys)

@@ -114,10 +114,7 @@ void (*sink_)(uint8_t) = emu::host_key_byte;
 
 size_t index_of(const common::PcKey& key) { return static_cast<size_t>(&key - common::kPcKeys); }
 
-void send(const common::PcKey& key, bool release) {
-  if (key.extended) sink_(common::kExtendedPrefix);
-  sink_(release ? static_cast<uint8_t>(key.make | common::kBreakBit) : key.make);
-}
+void send(const common::PcKey& key, bool release) { common::put_key_bytes(key, release, sink_); }
 
 }  // namespace
 

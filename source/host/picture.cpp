@@ -1,9 +1,12 @@
-// The window's picture without SDL: geometry, what changed, scaled drawing.
+// The hosts' picture without SDL: geometry, what changed, when to present,
+// scaled drawing.
 #include "picture.h"
 
 #include <algorithm>
 #include <cstddef>
 #include <cstring>
+
+#include "machine.h"
 
 namespace host::internal {
 
@@ -11,6 +14,10 @@ namespace {
 
 constexpr int kScreenW = 320;
 constexpr int kScreenH = 200;
+
+// Text mode as the hosts show it.
+constexpr uint8_t kBlackScreen[kScreenW * kScreenH] = {};
+constexpr uint8_t kBlackDac[768] = {};
 
 Region merge(const Region& a, const Region& b) {
   if (a.empty()) return b;
@@ -155,6 +162,43 @@ Changes ShownDisplay::take(const uint8_t* screen, const uint8_t* dac) {
   if (!any_tile) return Changes{parts_, 0, Region{}};
   const Changes c = join_tiles(false);
   return c.count <= kMaxParts ? c : join_tiles(true);
+}
+
+// ---- What the hosts show, and when -----------------------------------------------------
+
+Visible visible(uint8_t mode, const uint8_t* vga, const uint8_t* dac) {
+  if (mode == 3) return {kBlackScreen, kBlackDac};
+  return {vga, dac};
+}
+
+Visible machine_display() { return visible(emu::video_mode(), emu::vga_memory, emu::dac()); }
+
+void Presenter::start(uint64_t now) {
+  shown_.forget();
+  held_back_ = false;
+  last_present_ = now - kMinPresentMs;
+  last_pump_ = now - kMinPumpMs;
+}
+
+bool Presenter::pump_due(uint64_t now) {
+  if (now - last_pump_ < kMinPumpMs) return false;
+  last_pump_ = now;
+  return true;
+}
+
+bool Presenter::may_present(uint64_t now) {
+  if (now - last_present_ >= kMinPresentMs) return true;
+  held_back_ = true;
+  return false;
+}
+
+uint64_t Presenter::held_back_wait(uint64_t now) const {
+  return held_back_ && now - last_present_ < kMinPresentMs ? last_present_ + kMinPresentMs - now : 0;
+}
+
+void Presenter::presenting(uint64_t now) {
+  last_present_ = now;
+  held_back_ = false;
 }
 
 // ---- Scaled drawing --------------------------------------------------------------------

@@ -1,14 +1,16 @@
-// The window's picture, without SDL: where the 4:3 picture goes in a window,
-// which part of the 320 x 200 display changed since it was last shown, and
-// drawing a part of it, scaled, into a pixel buffer. The window host draws
-// only what changed; a part drawn here is exactly what a whole redraw
-// would put there.
+// The picture of the hosts, without SDL: what the display shows, when a
+// host presents it and which part of the 320 x 200 display changed since it
+// was last shown (the same for the window and the web page); where the 4:3
+// picture goes in a window, and drawing a part of it, scaled, into a pixel
+// buffer. The hosts draw only what changed; a part drawn here is exactly
+// what a whole redraw would put there.
 #pragma once
 
 #include <cstdint>
 #include <vector>
 
 #include "host.h"
+#include "png.h"
 
 namespace host::internal {
 
@@ -69,6 +71,7 @@ class ShownDisplay {
   void forget() { known_ = false; }
   bool same(const uint8_t* screen, const uint8_t* dac) const;
   const uint8_t* screen() const { return screen_; }
+  const uint8_t* dac() const { return dac_; }
 
  private:
   void find_tile_colours();
@@ -84,6 +87,70 @@ class ShownDisplay {
   bool tile_changed_[kTilesX * kTilesY] = {};
   Region parts_[kTilesX * kTilesY];
 };
+
+// ---- What the hosts show, and when -----------------------------------------------------
+
+// The display as the hosts show it: in mode 13h the 64,000 colour numbers
+// of VGA memory through the DAC (768 six-bit levels); in text mode black,
+// whatever memory holds.
+struct Visible {
+  const uint8_t* screen = nullptr;
+  const uint8_t* dac = nullptr;
+};
+Visible visible(uint8_t mode, const uint8_t* vga, const uint8_t* dac);
+Visible machine_display();  // the machine's display now
+
+// A host's pixel values for the 256 colours of a DAC: pixel(r, g, b) of
+// each colour's 8-bit levels.
+template <class Pixel>
+void colour_table(const uint8_t* dac, uint32_t colour[256], Pixel pixel) {
+  uint8_t rgb8[768];
+  common::dac_to_rgb8(dac, rgb8, 256);
+  for (int i = 0; i < 256; ++i) colour[i] = pixel(rgb8[3 * i], rgb8[3 * i + 1], rgb8[3 * i + 2]);
+}
+
+// Presents are at least this far apart (about 70 a second); a change that
+// comes sooner is held back until then. Clock reads call the host every
+// time; when the program does not wait, the host looks for events at most
+// this often.
+inline constexpr uint64_t kMinPresentMs = 14;
+inline constexpr uint64_t kMinPumpMs = 2;
+
+// When a host presents, and what changed: the present policy and the change
+// tracker of both hosts. Times are milliseconds of the host's clock.
+class Presenter {
+ public:
+  // A new window or page: nothing shown yet; a pump and a present are due.
+  void start(uint64_t now);
+  // Whether kMinPumpMs have gone by since events were last looked for;
+  // then they count as looked for now.
+  bool pump_due(uint64_t now);
+  void pumped(uint64_t now) { last_pump_ = now; }
+  // The display differs from the one shown, or a present was held back.
+  bool has_change(const Visible& v) const { return held_back_ || !shown_.same(v.screen, v.dac); }
+  // A present wanted now: true when it may go; else it is held back.
+  bool may_present(uint64_t now);
+  bool held_back_due(uint64_t now) const { return held_back_ && now - last_present_ >= kMinPresentMs; }
+  // Milliseconds until a held-back present may go; 0 when none waits or it
+  // may go now.
+  uint64_t held_back_wait(uint64_t now) const;
+  // A present starts: nothing is held back from now on.
+  void presenting(uint64_t now);
+  // The parts of `v` that differ from the picture shown (all of it after
+  // forget()); `v` is the picture shown from now on.
+  Changes take(const Visible& v) { return shown_.take(v.screen, v.dac); }
+  void forget() { shown_.forget(); }
+  const uint8_t* screen() const { return shown_.screen(); }
+  const uint8_t* dac() const { return shown_.dac(); }
+
+ private:
+  ShownDisplay shown_;
+  bool held_back_ = false;
+  uint64_t last_present_ = 0;
+  uint64_t last_pump_ = 0;
+};
+
+// ---- Scaled drawing --------------------------------------------------------------------
 
 // A buffer of w x h pixels of 2, 3 or 4 bytes, `pitch` bytes a row.
 struct PixelBuffer {

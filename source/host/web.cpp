@@ -10,25 +10,16 @@
 // program runs headless.
 #include <emscripten.h>
 
-#include <algorithm>
 #include <cstdio>
-#include <cstring>
 #include <string>
 
 #include "host_internal.h"
 #include "keymap_web.h"
 #include "machine.h"
-#include "png.h"
 
 namespace host::internal {
 
 namespace {
-
-// Presents are at least this far apart (about 70 a second), as in the window.
-constexpr double kMinPresentMs = 14;
-// Clock reads call the host every time; it looks for events and changes at
-// most this often when the program does not wait.
-constexpr double kMinPumpMs = 2;
 
 enum EventKind { kNone = 0, kKeyDown = 1, kKeyUp = 2, kScreenshot = 3, kQuit = 4 };
 
@@ -37,9 +28,9 @@ EM_JS(int, page_attached, (), { return Module["page"] ? 1 : 0; });
 EM_JS(void, page_open, (int fullscreen), { Module["page"].open(!!fullscreen); });
 
 // The 320 x 200 RGBA picture lives in the program's memory; the page puts
-// the rows from `y0` to `y1` (exclusive), the ones that changed, on its
-// canvas.
-EM_JS(void, page_present, (const uint8_t* rgba, int y0, int y1), { Module["page"].present(rgba, y0, y1); });
+// the part of it that changed, w x h pixels at x, y, on its canvas.
+EM_JS(void, page_present, (const uint8_t* rgba, int x, int y, int w, int h),
+      { Module["page"].present(rgba, x, y, w, h); });
 
 // The next event the page queued: its kind, and for keys the event's code.
 EM_JS(int, page_next_event, (char* code, int cap), {
@@ -53,65 +44,36 @@ EM_JS(void, page_screenshot, (const char* path), { Module["page"].screenshot(UTF
 
 EM_JS(void, page_close, (), { Module["page"].close(); });
 
-// What the page shows now, to tell when the display changed.
-uint8_t shown_screen_[emu::kScreenBytes];
-uint8_t shown_dac_[768];
-uint8_t shown_mode_ = 0;
+// What the page shows, and when it presents (picture.h, as the window).
+Presenter presenter_;
 uint32_t rgba_[emu::kScreenBytes];
 bool open_ = false;
-bool must_redraw_ = true;
-bool present_pending_ = false;
-double last_present_ms_ = -1e9;
-double last_pump_ms_ = -1e9;
 
-bool display_changed() {
-  const uint8_t mode = emu::video_mode();
-  if (mode != shown_mode_) return true;
-  if (mode == 3) return false;  // text mode shows black whatever memory holds
-  return std::memcmp(emu::vga_memory, shown_screen_, emu::kScreenBytes) != 0 ||
-         std::memcmp(emu::dac(), shown_dac_, 768) != 0;
-}
+uint64_t now_ms() { return static_cast<uint64_t>(emscripten_get_now()); }
 
-void present(double now) {
-  last_present_ms_ = now;
-  present_pending_ = false;
-  const bool all = must_redraw_;
-  must_redraw_ = false;
-  std::memcpy(shown_screen_, emu::vga_memory, emu::kScreenBytes);
-  std::memcpy(shown_dac_, emu::dac(), 768);
-  shown_mode_ = emu::video_mode();
-  // R, G, B, A in memory (little-endian); text mode shows black.
-  uint8_t rgb8[768] = {};
-  if (shown_mode_ != 3) common::dac_to_rgb8(shown_dac_, rgb8, 256);
-  uint32_t colour[256];
-  for (int i = 0; i < 256; ++i)
-    colour[i] = 0xFF000000u | static_cast<uint32_t>(rgb8[3 * i + 2]) << 16 |
-                static_cast<uint32_t>(rgb8[3 * i + 1]) << 8 | rgb8[3 * i];
-  // Only the band of rows that changed goes to the canvas: most frames
-  // change a colour or two of the palette, seen in a few places.
-  int y0 = all ? 0 : emu::kScreenHeight, y1 = all ? emu::kScreenHeight : 0;
-  for (int y = 0; y < emu::kScreenHeight; ++y) {
-    uint32_t* row = rgba_ + y * emu::kScreenWidth;
-    const uint8_t* src = shown_screen_ + y * emu::kScreenWidth;
-    bool changed = false;
-    for (int x = 0; x < emu::kScreenWidth; ++x) {
-      const uint32_t c = colour[src[x]];
-      changed |= row[x] != c;
-      row[x] = c;
-    }
-    if (changed) {
-      y0 = std::min(y0, y);
-      y1 = y + 1;
-    }
+// The canvas is the display's own 320 x 200 pixels; the page stretches it
+// to 4:3.
+void present(uint64_t now) {
+  presenter_.presenting(now);
+  const Changes changed = presenter_.take(machine_display());
+  if (changed.empty()) return;
+  uint32_t colour[256];  // R, G, B, A in memory (little-endian)
+  colour_table(presenter_.dac(), colour, [](uint8_t r, uint8_t g, uint8_t b) {
+    return 0xFF000000u | static_cast<uint32_t>(b) << 16 | static_cast<uint32_t>(g) << 8 | r;
+  });
+  const uint8_t* screen = presenter_.screen();
+  for (int i = 0; i < changed.count; ++i) {
+    const Region& part = changed.parts[i];
+    for (int y = part.y0; y < part.y1; ++y)
+      for (int x = part.x0; x < part.x1; ++x)
+        rgba_[y * emu::kScreenWidth + x] = colour[screen[y * emu::kScreenWidth + x]];
   }
-  if (y0 < y1) page_present(reinterpret_cast<const uint8_t*>(rgba_), y0, y1);
+  const Region& b = changed.bounds;
+  page_present(reinterpret_cast<const uint8_t*>(rgba_), b.x0, b.y0, b.x1 - b.x0, b.y1 - b.y0);
 }
 
 void send_key(const char* code, bool release) {
-  const common::PcKey* key = pc_key_for_event_code(code);
-  if (key == nullptr) return;
-  if (key->extended) emu::host_key_byte(common::kExtendedPrefix);
-  emu::host_key_byte(release ? static_cast<uint8_t>(key->make | common::kBreakBit) : key->make);
+  if (const common::PcKey* key = pc_key_for_event_code(code)) common::put_key_bytes(*key, release, emu::host_key_byte);
 }
 
 // The display as an indexed PNG, handed to the page to save.
@@ -147,8 +109,9 @@ bool window_open(const HostConfig& config, std::string& why) {
   }
   page_open(config.fullscreen ? 1 : 0);
   open_ = true;
-  must_redraw_ = true;
-  present(emscripten_get_now());
+  const uint64_t now = now_ms();
+  presenter_.start(now);
+  present(now);
   return true;
 }
 
@@ -157,21 +120,20 @@ bool window_open(const HostConfig& config, std::string& why) {
 // the next chance would come only after the wait.
 void window_service(uint32_t wait_ms) {
   if (!open_) return;
-  const double now = emscripten_get_now();
-  if (wait_ms == 0 && now - last_pump_ms_ < kMinPumpMs) return;
-  last_pump_ms_ = now;
+  const uint64_t now = now_ms();
+  if (wait_ms == 0 && !presenter_.pump_due(now)) {
+    if (presenter_.held_back_due(now)) present(now);
+    return;
+  }
+  presenter_.pumped(now);
   take_events();
-  if (!must_redraw_ && !present_pending_ && !display_changed()) return;
-  if (wait_ms > 0 || now - last_present_ms_ >= kMinPresentMs)
-    present(now);
-  else
-    present_pending_ = true;
+  if (presenter_.has_change(machine_display()) && (wait_ms > 0 || presenter_.may_present(now))) present(now);
 }
 
 void window_close() {
   if (!open_) return;
   // The last picture stays on the page: it is the hand-off.
-  if (display_changed() || present_pending_) present(emscripten_get_now());
+  if (presenter_.has_change(machine_display())) present(now_ms());
   open_ = false;
   page_close();
 }

@@ -39,12 +39,6 @@ namespace host::internal {
 
 namespace {
 
-// Presents are at least this far apart (about 70 a second).
-constexpr uint64_t kMinPresentMs = 14;
-// Clock reads call the host every time; events are pumped at most this
-// often when the caller does not wait.
-constexpr uint64_t kMinPumpMs = 2;
-
 SDL_Window* window_ = nullptr;
 Scaling scaling_ = Scaling::Integer;
 bool fullscreen_ = false;
@@ -52,18 +46,10 @@ bool own_fullscreen_ = false;  // filling the display ourselves: no window manag
 SDL_Rect windowed_{};          // where the window was before that
 bool cursor_hidden_ = false;
 
-// What the window shows now, to tell what changed.
-ShownDisplay shown_;
-uint8_t shown_mode_ = 0;
+// What the window shows now, and when it presents.
+Presenter presenter_;
 bool must_redraw_ = true;   // a new surface or a new size: redraw all
 bool must_repush_ = false;  // exposed: hand all of the surface to the window again
-bool present_pending_ = false;
-uint64_t last_present_ms_ = 0;
-uint64_t last_pump_ms_ = 0;
-
-// Text mode shows black whatever memory holds.
-constexpr uint8_t kBlackScreen[emu::kScreenBytes] = {};
-constexpr uint8_t kBlackDac[768] = {};
 
 // The surface geometry the scaler was made for.
 SDL_Surface* surface_ = nullptr;
@@ -94,17 +80,8 @@ bool stats_ = false;
 uint64_t presents_ = 0;
 uint64_t present_pixels_ = 0;
 
-const uint8_t* display_screen(uint8_t mode) { return mode == 3 ? kBlackScreen : emu::vga_memory; }
-const uint8_t* display_dac(uint8_t mode) { return mode == 3 ? kBlackDac : emu::dac(); }
-
-bool display_changed() {
-  const uint8_t mode = emu::video_mode();
-  return mode != shown_mode_ || !shown_.same(display_screen(mode), display_dac(mode));
-}
-
 void present(uint64_t now) {
-  last_present_ms_ = now;
-  present_pending_ = false;
+  presenter_.presenting(now);
   SDL_Surface* s = SDL_GetWindowSurface(window_);
   if (s == nullptr) {  // none now (mid-resize?): draw all on the next change
     must_redraw_ = true;
@@ -121,16 +98,13 @@ void present(uint64_t now) {
   must_redraw_ = false;
   const bool whole = full || must_repush_;
   must_repush_ = false;
-  const uint8_t mode = emu::video_mode();
-  shown_mode_ = mode;
-  if (full) shown_.forget();
-  const Changes changed = shown_.take(display_screen(mode), display_dac(mode));
+  if (full) presenter_.forget();
+  const Changes changed = presenter_.take(machine_display());
   if (changed.empty() && !whole) return;
 
-  uint8_t rgb8[768];
-  common::dac_to_rgb8(display_dac(mode), rgb8, 256);
   uint32_t colour[256];
-  for (int i = 0; i < 256; ++i) colour[i] = SDL_MapRGB(s->format, rgb8[3 * i], rgb8[3 * i + 1], rgb8[3 * i + 2]);
+  colour_table(presenter_.dac(), colour,
+               [s](uint8_t r, uint8_t g, uint8_t b) { return SDL_MapRGB(s->format, r, g, b); });
 
   if (full) SDL_FillRect(s, nullptr, SDL_MapRGB(s->format, 0, 0, 0));
   if (SDL_MUSTLOCK(s)) SDL_LockSurface(s);
@@ -139,7 +113,7 @@ void present(uint64_t now) {
   int n = 0;
   uint64_t pixels = 0;
   for (int i = 0; i < changed.count; ++i) {
-    scaler_.draw(buffer, shown_.screen(), colour, changed.parts[i]);
+    scaler_.draw(buffer, presenter_.screen(), colour, changed.parts[i]);
     const PictureRect part = scaler_.rect_of(changed.parts[i]);
     if (part.w <= 0 || part.h <= 0 || n == kMaxParts) continue;
     rects[n++] = SDL_Rect{part.x, part.y, part.w, part.h};
@@ -158,11 +132,8 @@ void present(uint64_t now) {
 
 // Presents a change now, or marks it for when the rate allows.
 void present_if_changed(uint64_t now) {
-  if (!must_redraw_ && !must_repush_ && !present_pending_ && !display_changed()) return;
-  if (now - last_present_ms_ >= kMinPresentMs)
+  if ((must_redraw_ || must_repush_ || presenter_.has_change(machine_display())) && presenter_.may_present(now))
     present(now);
-  else
-    present_pending_ = true;
 }
 
 // ---- Window size, full screen, cursor, icon ---------------------------------------------
@@ -612,7 +583,8 @@ bool window_open(const HostConfig& config, std::string& why) {
   const double ratio = pixel_ratio();
   int scale = config.scale > 0 ? config.scale : 3;
   SDL_Rect usable;
-  if (SDL_GetDisplayUsableBounds(std::max(0, SDL_GetWindowDisplayIndex(window_)), &usable) == 0) {
+  const bool usable_known = SDL_GetDisplayUsableBounds(std::max(0, SDL_GetWindowDisplayIndex(window_)), &usable) == 0;
+  if (usable_known) {
     bool too_large = false;
     const int w = static_cast<int>(usable.w * ratio), h = static_cast<int>(usable.h * ratio);
     scale = window_scale(config.scale, w, h, too_large);
@@ -620,11 +592,18 @@ bool window_open(const HostConfig& config, std::string& why) {
       std::fprintf(stderr, "fightfront: scale %d does not fit the display (%d x %d usable): using scale %d\n",
                    config.scale, w, h, scale);
   }
-  SDL_SetWindowSize(window_, static_cast<int>(std::lround(scale * kPictureW / ratio)),
-                    static_cast<int>(std::lround(scale * kPictureH / ratio)));
+  const int window_w = static_cast<int>(std::lround(scale * kPictureW / ratio));
+  const int window_h = static_cast<int>(std::lround(scale * kPictureH / ratio));
+  SDL_SetWindowSize(window_, window_w, window_h);
   SDL_SetWindowMinimumSize(window_, static_cast<int>(std::ceil(kPictureW / ratio)),
                            static_cast<int>(std::ceil(kPictureH / ratio)));
-  SDL_SetWindowPosition(window_, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
+  // Centred in the usable area (what panels and docks leave of the
+  // display), which its scale was chosen to fit, not over a panel.
+  if (usable_known)
+    SDL_SetWindowPosition(window_, usable.x + std::max(0, (usable.w - window_w) / 2),
+                          usable.y + std::max(0, (usable.h - window_h) / 2));
+  else
+    SDL_SetWindowPosition(window_, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
   set_icon();
   // Full screen before the window shows, so that it comes at its size
   // (and its surface is made once).
@@ -652,13 +631,11 @@ bool window_open(const HostConfig& config, std::string& why) {
   surface_w_ = surface_h_ = 0;
   must_redraw_ = true;
   must_repush_ = false;
-  present_pending_ = false;
   // The first picture once the window system has told how the window came
   // out (a surface made before that may be made again), at the first
   // service; the pump is due then.
   const uint64_t now = SDL_GetTicks64();
-  last_present_ms_ = now - kMinPresentMs;
-  last_pump_ms_ = now - kMinPumpMs;
+  presenter_.start(now);
   opened_ms_ = now;
   return true;
 }
@@ -666,11 +643,10 @@ bool window_open(const HostConfig& config, std::string& why) {
 void window_service(uint32_t wait_ms) {
   uint64_t now = SDL_GetTicks64();
   if (wait_ms == 0) {
-    if (now - last_pump_ms_ < kMinPumpMs) {
-      if (present_pending_ && now - last_present_ms_ >= kMinPresentMs) present(now);
+    if (!presenter_.pump_due(now)) {
+      if (presenter_.held_back_due(now)) present(now);
       return;
     }
-    last_pump_ms_ = now;
     pump_events(now);
     present_if_changed(now);
     return;
@@ -680,11 +656,10 @@ void window_service(uint32_t wait_ms) {
   const uint64_t deadline = now + wait_ms;
   while (!emu::quit_requested() && !signal_pending()) {
     now = SDL_GetTicks64();
-    if (present_pending_ && now - last_present_ms_ >= kMinPresentMs) present(now);
+    if (presenter_.held_back_due(now)) present(now);
     if (now >= deadline) break;
     uint64_t timeout = deadline - now;
-    if (present_pending_ && last_present_ms_ + kMinPresentMs > now)
-      timeout = std::min(timeout, last_present_ms_ + kMinPresentMs - now);
+    if (const uint64_t held = presenter_.held_back_wait(now); held > 0) timeout = std::min(timeout, held);
     timeout = pads_due_within(now, timeout);
     SDL_Event e;
     if (timeout > 0 && SDL_WaitEventTimeout(&e, static_cast<int>(timeout)) != 0) handle_event(e, SDL_GetTicks64());
@@ -694,7 +669,7 @@ void window_service(uint32_t wait_ms) {
     update_pads(now);
     drain_events(now);
     if (must_redraw_ || must_repush_) present_if_changed(now);  // exposed or resized meanwhile
-    last_pump_ms_ = now;
+    presenter_.pumped(now);
   }
 }
 

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 namespace sbdevice {
 
@@ -22,8 +23,9 @@ bool CanCallMixer();
 // Opens the default output at `rate` samples a second with buffers of
 // `frames`, paused. With `mix` the device calls it for every buffer, with
 // the device lock held; without, the kit queues its output. False when
-// there is no audio device.
-bool Open(int32_t rate, int32_t frames, void (*mix)(int16_t* out, int32_t frames), Obtained& obtained);
+// there is no audio device, with `why` saying what failed.
+bool Open(int32_t rate, int32_t frames, void (*mix)(int16_t* out, int32_t frames), Obtained& obtained,
+          std::string& why);
 void Close();
 bool IsOpen();
 void Pause(bool paused);  // pausing waits for a running callback

@@ -32,10 +32,13 @@ void Callback(void*, Uint8* stream, int len) {
 
 bool CanCallMixer() { return true; }
 
-bool Open(int32_t rate, int32_t frames, void (*mix)(int16_t*, int32_t), Obtained& obtained) {
+bool Open(int32_t rate, int32_t frames, void (*mix)(int16_t*, int32_t), Obtained& obtained, std::string& why) {
   if (device != 0) return true;
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");  // the program has its own
-  if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return false;
+  if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+    why = SDL_GetError();
+    return false;
+  }
   mix_ = mix;
   SDL_AudioSpec want{};
   want.freq = rate;
@@ -47,6 +50,7 @@ bool Open(int32_t rate, int32_t frames, void (*mix)(int16_t*, int32_t), Obtained
   // No changes allowed: SDL converts to whatever the device takes.
   device = SDL_OpenAudioDevice(nullptr, 0, &want, &got, 0);
   if (device == 0) {
+    why = SDL_GetError();
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
     return false;
   }

@@ -32,9 +32,16 @@ bool open_ = false;
 
 bool CanCallMixer() { return false; }
 
-bool Open(int32_t rate, int32_t frames, void (*mix)(int16_t*, int32_t), Obtained& obtained) {
+bool Open(int32_t rate, int32_t frames, void (*mix)(int16_t*, int32_t), Obtained& obtained, std::string& why) {
   if (open_) return true;
-  if (mix != nullptr || page_audio_open(rate) == 0) return false;
+  if (mix != nullptr) {
+    why = "the page's audio cannot call a mixer";
+    return false;
+  }
+  if (page_audio_open(rate) == 0) {
+    why = "no Web Audio output on this page";
+    return false;
+  }
   open_ = true;
   obtained = Obtained{rate, kSigned16LittleEndian, 1, static_cast<uint16_t>(frames)};
   return true;

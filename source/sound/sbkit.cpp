@@ -5,7 +5,9 @@
 #include "sbkit.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <mutex>
+#include <string>
 
 #include "audio_device.h"
 #include "sbmix.h"
@@ -19,10 +21,11 @@ using namespace sbmix;
 bool want_enabled = true;
 bool want_clocked = false;
 
-bool set_up = false;   // SBSetUp succeeded, SBCleanUp not yet called
-bool clocked = false;  // mode taken at SBSetUp
-bool running = false;  // between GoVarmint and DropDeadVarmint
-bool stopped = false;  // DropDeadVarmint called
+bool set_up = false;       // SBSetUp succeeded, SBCleanUp not yet called
+bool clocked = false;      // mode taken at SBSetUp
+bool running = false;      // between GoVarmint and DropDeadVarmint
+bool stopped = false;      // DropDeadVarmint called
+bool told_silent = false;  // "sound is off" said: once a run
 sbdevice::Obtained obtained;
 
 // Clocked mode: the program's thread mixes; this guards the voice table in
@@ -97,12 +100,18 @@ void SBConfigure(bool enabled, bool clocked_output) {
 }
 
 // Prepares the output. Without an audio device it fails, in either mode, so
-// that a run on a machine without audio is exactly a run with --no-sound.
+// that a run on a machine without audio is exactly a run with --no-sound,
+// but for one line on standard error that says so.
 int SBSetUp() {
   if (!want_enabled) return 0;
   if (set_up) return 1;
   clocked = want_clocked || !sbdevice::CanCallMixer();
-  if (!sbdevice::Open(kRate, kBufferFrames, clocked ? nullptr : MixOutput, obtained)) return 0;
+  std::string why;
+  if (!sbdevice::Open(kRate, kBufferFrames, clocked ? nullptr : MixOutput, obtained, why)) {
+    if (!told_silent) std::fprintf(stderr, "fightfront: no audio device (%s): sound is off\n", why.c_str());
+    told_silent = true;
+    return 0;
+  }
   ResetVoices();
   tick_carry = 0;
   samples_mixed = 0;

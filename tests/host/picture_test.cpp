@@ -247,3 +247,57 @@ TEST(PartialPresent, TheTilesThatHoldAChangeJoinedIntoRectangles) {
 }
 
 }  // namespace
+
+namespace {
+
+// The present policy both hosts follow: a change presented at once, one
+// that comes sooner than 14 ms after it held back until then; events looked
+// for at most every 2 ms; text mode shown black.
+TEST(PresentPolicy, ChangesAtMost70ASecondTheRestHeldBack) {
+  using host::internal::Presenter;
+  using host::internal::Visible;
+  std::vector<uint8_t> screen(64000, 5), dac(768, 20);
+  const Visible v{screen.data(), dac.data()};
+  Presenter p;
+  p.start(1000);
+  EXPECT_TRUE(p.pump_due(1000));
+  EXPECT_FALSE(p.pump_due(1001));
+  EXPECT_TRUE(p.pump_due(1002));
+  // The first picture: all of it, at once.
+  ASSERT_TRUE(p.has_change(v));
+  ASSERT_TRUE(p.may_present(1000));
+  p.presenting(1000);
+  EXPECT_EQ(parts_of(p.take(v)), std::vector<host::internal::Region>{host::internal::kWholeDisplay});
+  EXPECT_FALSE(p.has_change(v));
+
+  screen[0] = 6;  // 5 ms later: held back for 9 ms more
+  ASSERT_TRUE(p.has_change(v));
+  EXPECT_FALSE(p.may_present(1005));
+  EXPECT_FALSE(p.held_back_due(1005));
+  EXPECT_EQ(p.held_back_wait(1005), 9u);
+  screen[0] = 5;  // changed back meanwhile: still held back, the present finds nothing to draw
+  EXPECT_TRUE(p.has_change(v));
+  EXPECT_FALSE(p.held_back_due(1013));
+  ASSERT_TRUE(p.held_back_due(1014));
+  EXPECT_EQ(p.held_back_wait(1014), 0u);
+  p.presenting(1014);
+  EXPECT_TRUE(p.take(v).empty());
+  EXPECT_FALSE(p.has_change(v));
+  EXPECT_EQ(p.held_back_wait(1015), 0u);  // none waits
+
+  dac[3 * 5] = 40;  // the colour in use changes 20 ms on: at once
+  EXPECT_TRUE(p.has_change(v));
+  EXPECT_TRUE(p.may_present(1034));
+  p.presenting(1034);
+  EXPECT_EQ(p.take(v).bounds, host::internal::kWholeDisplay);
+
+  // Text mode is black whatever memory and the DAC hold.
+  const Visible text = host::internal::visible(3, screen.data(), dac.data());
+  EXPECT_TRUE(std::all_of(text.screen, text.screen + 64000, [](uint8_t c) { return c == 0; }));
+  EXPECT_TRUE(std::all_of(text.dac, text.dac + 768, [](uint8_t c) { return c == 0; }));
+  const Visible graphics = host::internal::visible(0x13, screen.data(), dac.data());
+  EXPECT_EQ(graphics.screen, screen.data());
+  EXPECT_EQ(graphics.dac, dac.data());
+}
+
+}  // namespace

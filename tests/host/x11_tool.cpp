@@ -5,6 +5,13 @@
 //   window_x11 grab WINDOW_ID FILE   the window's pixels as a binary PPM
 //   window_x11 cursor                "shown" or "hidden": whether the
 //                                    pointer's cursor has a visible pixel
+//   window_x11 workarea X Y W H      the usable area of the display, as a
+//                                    window manager with a panel sets it
+//                                    (_NET_WORKAREA on the root window):
+//                                    prints "set", then stays connected
+//                                    until killed (the server forgets it
+//                                    when its last client goes)
+#include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <X11/extensions/Xfixes.h>
@@ -29,8 +36,9 @@ int main(int argc, char** argv) {
   const bool close = argc == 3 && std::strcmp(argv[1], "close") == 0;
   const bool grab = argc == 4 && std::strcmp(argv[1], "grab") == 0;
   const bool cursor = argc == 2 && std::strcmp(argv[1], "cursor") == 0;
-  if (!close && !grab && !cursor) {
-    std::fprintf(stderr, "usage: window_x11 close WINDOW_ID | grab WINDOW_ID FILE | cursor\n");
+  const bool workarea = argc == 6 && std::strcmp(argv[1], "workarea") == 0;
+  if (!close && !grab && !cursor && !workarea) {
+    std::fprintf(stderr, "usage: window_x11 close WINDOW_ID | grab WINDOW_ID FILE | cursor | workarea X Y W H\n");
     return 2;
   }
   Display* display = XOpenDisplay(nullptr);
@@ -39,6 +47,16 @@ int main(int argc, char** argv) {
     return 1;
   }
   int rc = 0;
+  if (workarea) {
+    long area[4];
+    for (int i = 0; i < 4; ++i) area[i] = std::strtol(argv[2 + i], nullptr, 10);
+    XChangeProperty(display, DefaultRootWindow(display), XInternAtom(display, "_NET_WORKAREA", False), XA_CARDINAL, 32,
+                    PropModeReplace, reinterpret_cast<unsigned char*>(area), 4);
+    XSync(display, False);
+    std::printf("set\n");
+    std::fflush(stdout);
+    for (XEvent event;;) XNextEvent(display, &event);
+  }
   if (cursor) {
     XFixesCursorImage* image = XFixesGetCursorImage(display);
     if (image == nullptr) {

@@ -67,7 +67,10 @@ class VersusWait : public ::testing::Test {
     for (int t = kFirstSnap; t <= kLastSnap; ++t) {
       if (ffprog::file_exists(Snap(t))) o.last_tick = t;
     }
-    EXPECT_EQ(ProgramMessages(r.err), "");
+    if (sound && no_device_)
+      EXPECT_TRUE(soundtest::SaysSoundIsOff(r.err)) << r.err;
+    else
+      EXPECT_EQ(ProgramMessages(r.err), "");
     return o;
   }
 
@@ -86,6 +89,7 @@ class VersusWait : public ::testing::Test {
 
   ffprog::TempDir data_;
   ffprog::Program program_;
+  bool no_device_ = false;  // the runs with sound say once that it is off
 };
 
 TEST_F(VersusWait, WaitsForTheLastEffectUnlessEnter) {
@@ -125,6 +129,7 @@ TEST_F(VersusWait, WithoutAudioDeviceRunsAsWithNoSound) {
   const Outcome disk = Run(true);
   const Outcome quiet = Run(false);
   ::setenv("SDL_AUDIODRIVER", "nonexistent", 1);
+  no_device_ = true;
   const Outcome none = Run(true);
   EXPECT_EQ(none.exit_code, 0);
   EXPECT_EQ(none.last_tick, quiet.last_tick);
@@ -145,7 +150,7 @@ TEST_F(VersusWait, MissingConfirmEffectIsSilent) {
 
 TEST(RealClock, UnavailableDriverRunsAsWithoutSound) {
   // On the real clock the device is needed: without one SBSetUp fails and the
-  // program goes on silently, as with --no-sound.
+  // program goes on silently, as with --no-sound, after saying so once.
   ffprog::TempDir data;
   ffprog::write_fixture_pack(data.path());
   soundtest::WaveFields w;
@@ -165,7 +170,8 @@ TEST(RealClock, UnavailableDriverRunsAsWithoutSound) {
   const ffprog::RunResult without = program.run(opt);
   EXPECT_EQ(with_sound.exit_code, 6);  // stopped by --max-ticks, nothing else
   EXPECT_EQ(with_sound.exit_code, without.exit_code);
-  EXPECT_EQ(with_sound.err, without.err);
+  EXPECT_EQ(without.err, "");
+  EXPECT_TRUE(soundtest::SaysSoundIsOff(with_sound.err)) << with_sound.err;
   ASSERT_EQ(with_sound.state.size(), static_cast<size_t>(ffprog::kStateBytes));
   EXPECT_EQ(std::vector<uint8_t>(with_sound.state.begin(), with_sound.state.begin() + 64000),
             std::vector<uint8_t>(without.state.begin(), without.state.begin() + 64000));

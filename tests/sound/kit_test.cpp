@@ -2,6 +2,7 @@
 // voice table, clocked playback and the teardown.
 #include <algorithm>
 #include <cstdlib>
+#include <string>
 #include <vector>
 
 #include "sbkit.h"
@@ -45,7 +46,13 @@ TEST_F(Kit, SetUpFailsWithoutSound) {
 TEST_F(Kit, SetUpFailsWhenTheDriverIsUnavailable) {
   UseAudioDriver("nonexistent");
   SBConfigure(true, false);
+  // Said once, however often the set-up fails (the first failure of this
+  // test program).
+  ::testing::internal::CaptureStderr();
   EXPECT_EQ(SBSetUp(), 0);
+  EXPECT_EQ(SBSetUp(), 0);
+  const std::string err = ::testing::internal::GetCapturedStderr();
+  EXPECT_TRUE(soundtest::SaysSoundIsOff(err)) << err;
   EXPECT_EQ(PlaySound(effect_.data(), 1000, 0), 0u);
   EXPECT_FALSE(sbmix::Device().open);
 }

@@ -72,4 +72,12 @@ inline std::vector<uint8_t> ReadFile(const std::string& path) {
 // SDL reads these when its audio subsystem starts, i.e. at every SBSetUp.
 inline void UseAudioDriver(const char* driver) { ::setenv("SDL_AUDIODRIVER", driver, 1); }
 
+// Whether `err` is the one line that says no audio device opened, and
+// nothing else.
+inline bool SaysSoundIsOff(const std::string& err) {
+  const std::string head = "fightfront: no audio device (", tail = "): sound is off\n";
+  return err.size() > head.size() + tail.size() && err.compare(0, head.size(), head) == 0 &&
+         err.compare(err.size() - tail.size(), tail.size(), tail) == 0 && err.find('\n') == err.size() - 1;
+}
+
 }  // namespace soundtest

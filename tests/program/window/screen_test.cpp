@@ -1,5 +1,6 @@
 // The window of the real program under a virtual X server: its size chosen
-// from the display, integer and fit scaling, full screen filling the
+// from the display and its place in what panels leave of it, integer and
+// fit scaling, full screen filling the
 // display with and without a window manager (and back), the cursor hidden
 // over the picture, the icon. The picture is checked where the title menu's
 // title block (colour 7 of the fixture pack, display rectangle 60, 20,
@@ -110,6 +111,32 @@ TEST(WindowScreen, ScaleFromTheDisplayAndTooLargeAScaleSaidAndCut) {
     EXPECT_NE(game.log().find("fightfront: scale 5 does not fit the display (1920 x 1080 usable): using scale 4\n"),
               std::string::npos)
         << game.log();
+  }
+}
+
+TEST(WindowScreen, PlacedInTheUsableAreaOfTheDisplay) {
+  if (!have_x_tools()) GTEST_SKIP() << "Xvfb or xdotool not installed";
+  ffprog::TempDir work;
+  xsession::VirtualDisplay display(work.path(), "1920x1080");
+  ASSERT_FALSE(display.name().empty()) << display.log();
+  // A panel takes the top 100 rows: the usable area is 1920 x 980 at 0, 100.
+  const Child panel({FIGHTFRONT_X11_TOOL, "workarea", "0", "100", "1920", "980"}, work.file("workarea.log"));
+  for (int i = 0; i < 200 && ffprog::read_text(work.file("workarea.log")) != "set\n"; ++i) xsession::sleep_ms(25);
+  ASSERT_EQ(ffprog::read_text(work.file("workarea.log")), "set\n");
+  {
+    Game game(work, {"--scale", "5"});  // cut to 4, 1280 x 960, and below the panel
+    ASSERT_FALSE(game.wid().empty()) << game.log();
+    EXPECT_EQ(game.shows({320, 110, 1280, 960}, shown_at(0, 0, 1280, 960, 60, 20, 200, 40)), "");
+    EXPECT_TRUE(game.ended_well());
+    EXPECT_NE(game.log().find("fightfront: scale 5 does not fit the display (1920 x 980 usable): using scale 4\n"),
+              std::string::npos)
+        << game.log();
+  }
+  {
+    Game game(work, {});  // three quarters of the usable area: scale 3, centred in it
+    ASSERT_FALSE(game.wid().empty()) << game.log();
+    EXPECT_EQ(game.shows({480, 230, 960, 720}, shown_at(0, 0, 960, 720, 60, 20, 200, 40)), "");
+    EXPECT_TRUE(game.ended_well()) << game.log();
   }
 }
 
