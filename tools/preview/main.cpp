@@ -233,7 +233,7 @@ int main(int argc, char** argv) {
     return 4;
   }
 
-  emu::schedule_input(std::move(script));
+  if (!args.app.input.empty()) emu::schedule_input(std::move(script));  // it stands in for the keyboard
   host::open(app::host_settings(args.app));
   emu::attach_host({host::service, host::is_window, host::close});
   emu::set_quit_handler(quit);
