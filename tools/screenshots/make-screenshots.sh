@@ -1,30 +1,29 @@
 #!/bin/bash
-# Writes a PNG of every screen of fightfront into docs/images/screens, and of
-# the match preview of three of its set-ups: the programs themselves run
-# headless from input scripts with snapshot items, on the game's data pack
-# (built by the datapack target into BUILD/data).
+# Writes a PNG of every screen of fightfront into docs/images/screens, and
+# with PREVIEW of the match preview of three of its set-ups: the programs
+# run headless from input scripts with snapshot items, on the data pack.
 #
 #   tools/screenshots/make-screenshots.sh [BUILD]        (default: build)
-#   tools/screenshots/make-screenshots.sh FIGHTFRONT STATE2PNG DATA OUTDIR
+#   tools/screenshots/make-screenshots.sh FIGHTFRONT STATE2PNG DATA OUTDIR [PREVIEW]
 #
 # The CMake target `screenshots` runs the second form with its own build.
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 root=$(cd "$here/../.." && pwd)
-if [ $# -eq 4 ]; then
-  fightfront=$1 state2png=$2 data=$3 out=$4
+preview=
+if [ $# -eq 4 ] || [ $# -eq 5 ]; then
+  fightfront=$1 state2png=$2 data=$3 out=$4 preview=${5-}
 elif [ $# -le 1 ]; then
   build=$(cd "${1:-$root/build}" && pwd)
   fightfront=$build/fightfront
   state2png=$build/tools/screenshots/state2png
+  preview=$build/fightfront-preview
   data=$build/data out=$root/docs/images/screens
 else
-  sed -n '2,9s/^# \{0,1\}//p' "$0" >&2
+  sed -n '2,8s/^# \{0,1\}//p' "$0" >&2
   exit 64
 fi
-# The match preview is built beside the program.
-preview=$(dirname "$fightfront")/fightfront-preview
-for f in "$fightfront" "$state2png" "$preview"; do
+for f in "$fightfront" "$state2png" ${preview:+"$preview"}; do
   [ -x "$f" ] || { echo "make-screenshots: $f is missing: build it first" >&2; exit 1; }
 done
 # The program matches data file names whatever their letter case; so does this check.
@@ -32,7 +31,7 @@ ls -1 "$data" 2>/dev/null | grep -qix 'data\.dat' ||
   { echo "make-screenshots: no data pack in $data: build the datapack target" >&2; exit 1; }
 data=$(cd "$data" && pwd)
 fightfront=$(cd "$(dirname "$fightfront")" && pwd)/$(basename "$fightfront")
-preview=$(cd "$(dirname "$preview")" && pwd)/fightfront-preview
+[ -z "$preview" ] || preview=$(cd "$(dirname "$preview")" && pwd)/$(basename "$preview")
 mkdir -p "$out"
 out=$(cd "$out" && pwd)
 work=$(mktemp -d)
@@ -58,8 +57,9 @@ session() {
 }
 
 # The match preview of session $1's set-up (with the contest's board when
-# there is one) as $2.
+# there is one) as $2, when there is a preview program.
 show_preview() {
+  [ -n "$preview" ] || return 0
   local contest=()
   [ -f "$work/game/Contest.dat" ] && contest=(--contest "$work/game/Contest.dat")
   printf '1 snap %s\n' "$2" >"$work/preview.txt"
