@@ -55,14 +55,15 @@ void fill(int x, int y, int w, int h, int colour) {
   }
 }
 
-// The pack's font into the canvas in one colour, with the outline colour a
-// pixel below and to the right so that it reads on any background; glyphs
-// stand 6 pixels apart. (x, y) is the first glyph's top-left corner.
+// Width in pixels of a line of the pack's 5 x 7 font, glyphs 6 apart.
 int text_width(const char* s) {
   const int n = static_cast<int>(std::strlen(s));
   return n == 0 ? 0 : 6 * n - 1;
 }
 
+// The font into the canvas in one colour, with the outline colour a pixel
+// below and to the right so that it reads on any background. (x, y) is the
+// first glyph's top-left corner.
 void text(int x, int y, const char* s, int colour) {
   uint8_t* const saved = new_words;
   new_words = art->font;
@@ -204,8 +205,8 @@ void legend(const HandOffRecord& r, const Roster& roster) {
 }
 
 // Every fighter who takes part at its start position, the far ones (smaller
-// y) first; a mark in the group's colour at its feet. Those right of the
-// middle face left, towards the others.
+// y) first, so that the near ones stand in front. Those right of the middle
+// face left, towards the others.
 void arena(const HandOffRecord& r, const Roster& roster) {
   int order[8], n = 0;
   for (int i = 0; i < 8; ++i)
@@ -306,8 +307,7 @@ void contest(const HandOffRecord& r, const Roster& roster, const ContestBoard* b
     text_centred(kBoardLeft + 106, 86, "WHICH WAS NOT GIVEN", kText);
     return;
   }
-  std::snprintf(words, sizeof words, "%s CUP", b->variant == 1 ? "SOLO" : "TEAM");
-  text(kListX, 26, words, kText);
+  text(kListX, 26, b->variant == 1 ? "ONE ROW OF 10" : "3 POOLS OF 3", kText);
   std::snprintf(words, sizeof words, "%d CONTESTANT%s", b->contestants, b->contestants == 1 ? "" : "S");
   text(kListX, 36, words, kText);
   contest_board(*b);
