@@ -18,7 +18,6 @@ namespace {
 
 volatile std::sig_atomic_t signal_arrived_ = 0;
 volatile std::sig_atomic_t signals_seen_ = 0;
-volatile std::sig_atomic_t first_signal_ = 0;  // the signal that asked to quit
 bool handlers_installed_ = false;
 bool window_ = false;
 bool open_ = false;
@@ -41,7 +40,6 @@ extern "C" void on_signal(int sig) {
     return;
   }
   signals_seen_ = 1;
-  first_signal_ = sig;
   signal_arrived_ = 1;
 }
 
@@ -65,8 +63,6 @@ void install_signal_handlers() {
   sigemptyset(&ignore.sa_mask);
   sigaction(SIGPIPE, &ignore, nullptr);
 }
-
-int quit_signal() { return first_signal_; }
 
 namespace internal {
 

@@ -35,9 +35,6 @@ struct HostConfig {
 // Start-up calls it first, so that a signal during start-up ends the run as
 // one during the menu does; open() calls it too.
 void install_signal_handlers();
-// The signal that asked the run to quit, 0 while none came (a quit request
-// from the window's close or the page).
-int quit_signal();
 // Opens the window (or headless). With Video::Default, falls back to
 // headless with one line on stderr when no display can be opened.
 void open(const HostConfig& config);

@@ -1,7 +1,8 @@
 // fightfront-preview on the state files that real runs of fightfront leave:
 // each kind of set-up drawn as its reference picture (the game's own data
 // pack, tests/program/preview/*.png), what is no match refused with a
-// message and nothing drawn, and the ways it ends.
+// message and nothing drawn, and the ways it ends (the window's own close in
+// window/preview_test.cpp).
 //
 // The references are the program's own snapshots. After a deliberate change
 // to the preview or the pack's art, `cmake --build build --target
@@ -14,6 +15,7 @@
 #include <filesystem>
 
 #include "png.h"
+#include "preview_exit.h"
 #include "program_fixture.h"
 
 namespace {
@@ -290,9 +292,9 @@ TEST(Preview, EndsOnAKeyOrAfterThePause) {
   EXPECT_TRUE(fs::is_empty(folder));
 }
 
-// SIGINT, SIGTERM and SIGHUP end it at once with 128 + n, the state file
-// written as at any end.
-TEST(Preview, ASignalEndsItWith128PlusTheSignal) {
+// SIGINT, SIGTERM and SIGHUP end it at once as the window's close does
+// (as fightfront takes them), the state file written as at any end.
+TEST(Preview, ASignalEndsItAsTheWindowsClose) {
   ffprog::Program prog;
   ASSERT_TRUE(play(prog, kSetUps[0]));
   for (int sig : {SIGINT, SIGTERM, SIGHUP}) {
@@ -305,7 +307,7 @@ TEST(Preview, ASignalEndsItWith128PlusTheSignal) {
     sp.timeout_ms = 20000;
     const ffprog::RunResult r = ffprog::Program::spawn(
         {FIGHTFRONT_PREVIEW, "--video", "headless", "--data", FIGHTFRONT_PACK, "--state", "end.vga", "state.vga"}, sp);
-    EXPECT_EQ(r.exit_code, 128 + sig) << r.err;
+    EXPECT_EQ(r.exit_code, kPreviewWindowClosed) << r.err;
     EXPECT_LT(r.wall_ms, 10000);
     EXPECT_EQ(prog.snapshot("end.vga").size(), static_cast<size_t>(ffprog::kStateBytes));
   }

@@ -8,9 +8,9 @@
 // cannot be read, is no contest file or does not go with the state file;
 // 4 the data pack is not found or a data file of it is missing or
 // malformed; 5 the --state file could not be written; 7 the quit mark (the
-// players quit: no match to show); 10 the window was closed
-// (kPreviewWindowClosed); 64 bad command line or input script; 128 + n
-// ended by signal n.
+// players quit: no match to show); 10 the window was closed, or SIGINT,
+// SIGTERM or SIGHUP came (kPreviewWindowClosed); 64 bad command line or
+// input script.
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -80,7 +80,7 @@ void usage(std::FILE* to) {
                "2 no hand-off in it, 3 a contest file that cannot be read or does not go\n"
                "with the state file, 4 no data pack or a bad data file, 5 the --state file\n"
                "could not be written, 7 the quit mark (no match set up), 10 the window was\n"
-               "closed, 64 a bad command line or input script, 128 + n signal n.\n");
+               "closed (or SIGINT, SIGTERM, SIGHUP), 64 a bad command line or input script.\n");
 }
 
 int printed() {
@@ -180,11 +180,9 @@ int parse_args(int argc, char** argv, Args& args) {
   return -1;
 }
 
-// A quit request: the window closed, or a signal (SIGINT, SIGTERM, SIGHUP).
-void quit() {
-  const int signal = host::quit_signal();
-  emu::exit(signal != 0 ? 128 + signal : kPreviewWindowClosed);
-}
+// A quit request: the window closed, or SIGINT, SIGTERM or SIGHUP, which
+// fightfront too takes as its window's close.
+void quit() { emu::exit(kPreviewWindowClosed); }
 
 }  // namespace
 
@@ -195,7 +193,7 @@ int main(int argc, char** argv) {
   if (rc >= 0) return rc;
   rc = app::apply_settings(args.app);  // the window's settings, under the command line
   if (rc >= 0) return rc;
-  // A signal from here on ends the run as the window's close does.
+  // From here on SIGINT, SIGTERM and SIGHUP end it as the window's close does.
   host::install_signal_handlers();
 
   // What to show, all of it checked before anything is drawn.
