@@ -102,6 +102,10 @@ void check_results_dir() {
 
 }  // namespace
 
+std::string data_search(const Options& opt) { return find_data_dir(opt); }
+
+host::HostConfig host_settings(const Options& opt) { return host_config(opt); }
+
 void start_machine(const Options& opt) {
   // Before anything that may take long or write: a signal from here on ends
   // the run as a quit does.

@@ -1,9 +1,24 @@
 // Bringing the emulated PC up for a run of fightfront from its command line.
 #pragma once
 
+#include <string>
+
+#include "host.h"
 #include "options.h"
 
 namespace app {
+
+// Where the data files are read, as start_machine finds them: --data, else
+// FIGHTFRONT_DATA, the current directory when it holds "pal", the user's own
+// pack, the pack installed beside the program. Found nowhere: the places
+// tried on standard error, exit code 4. For the tools that read the pack as
+// the program does.
+std::string data_search(const Options& opt);
+
+// The host's configuration from the command line and the settings file in
+// force (after apply_settings): the window's size, scaling and full screen,
+// the key bindings and the pads.
+host::HostConfig host_settings(const Options& opt);
 
 // Schedules the input script (exit 64 on an error), finds the data
 // directory (exit 4), checks that results can be written in the current

@@ -2,8 +2,12 @@
 // decoded, "Contest.dat" parsed, and the set-up put in words.
 #include "handoff_record.h"
 
+#include <cerrno>
 #include <cstdio>
 #include <vector>
+
+#include "files.h"
+#include "replace_file.h"
 
 namespace common {
 
@@ -213,6 +217,24 @@ StateReading read_state(const uint8_t* bytes, size_t size) {
   return out;
 }
 
+bool read_hand_off_file(const std::string& path, size_t limit, std::vector<uint8_t>& bytes, std::string& error) {
+  std::FILE* f = platform::open_regular_file(path.c_str());
+  if (f == nullptr) {
+    error = std::string("cannot open: ") + error_text(errno);
+    return false;
+  }
+  bytes.assign(limit + 1, 0);
+  const size_t got = std::fread(bytes.data(), 1, bytes.size(), f);
+  const bool failed = std::ferror(f) != 0;
+  std::fclose(f);
+  if (failed) {
+    error = "cannot read the file";
+    return false;
+  }
+  bytes.resize(got);
+  return true;
+}
+
 bool parse_contest(std::string_view text, ContestBoard& board, std::string& error) {
   board = ContestBoard{};
   std::vector<std::string_view> lines;
@@ -290,6 +312,28 @@ bool parse_contest(std::string_view text, ContestBoard& board, std::string& erro
   }
   if (lines[4] != "1") {
     error = "line 5: not the closing 1";
+    return false;
+  }
+  return true;
+}
+
+bool read_contest_board(const std::string& path, const HandOffRecord& r, ContestBoard& board, std::string& error) {
+  std::vector<uint8_t> text;
+  constexpr size_t kLimit = 4096;  // the front end writes at most 422 bytes
+  if (!read_hand_off_file(path, kLimit, text, error)) return false;
+  if (text.size() > kLimit) {
+    error = "not a contest file: more than 4096 bytes";
+    return false;
+  }
+  if (!parse_contest(std::string_view(reinterpret_cast<const char*>(text.data()), text.size()), board, error))
+    return false;
+  if (r.pmode != 3) {
+    error = std::string("the state file holds a ") + mode_name(r.pmode) + " play set-up, not a contest";
+    return false;
+  }
+  if (board.level != r.level) {
+    error = "level " + std::to_string(board.level) + ", but the state file's record has level " +
+            std::to_string(r.level) + ": the two come from different runs";
     return false;
   }
   return true;

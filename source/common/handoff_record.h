@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace common {
 
@@ -61,6 +62,12 @@ struct StateReading {
 // Tells what a file of `size` bytes holds.
 StateReading read_state(const uint8_t* bytes, size_t size);
 
+// Reads the whole of a file the hand-off leaves (a state file, "Contest.dat")
+// of at most `limit` bytes; a longer one is read as limit + 1 bytes, so that
+// its size shows. Only a regular file (or a link to one) is opened, so a
+// pipe or a device never holds the reader up. False with `error` saying why.
+bool read_hand_off_file(const std::string& path, size_t limit, std::vector<uint8_t>& bytes, std::string& error);
+
 // ---- "Contest.dat" ----------------------------------------------------------------
 struct ContestBoard {
   int variant = 0;      // 1 ten board slots, 2 nine
@@ -75,6 +82,12 @@ struct ContestBoard {
 // Parses the text of a "Contest.dat" as the front end writes it (CR LF line
 // ends; LF alone is also taken). False with `error` set when it is not one.
 bool parse_contest(std::string_view text, ContestBoard& board, std::string& error);
+
+// Reads and parses the "Contest.dat" at `path` that goes with the match
+// record `r`: false with `error` set when it cannot be read, is no contest
+// file, or does not go with the record (a record of another play mode, or
+// another level: the two come from different runs).
+bool read_contest_board(const std::string& path, const HandOffRecord& r, ContestBoard& board, std::string& error);
 
 // ---- Words for a person --------------------------------------------------------------
 const char* mode_name(int pmode);  // "single", "group", "contest"

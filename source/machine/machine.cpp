@@ -59,7 +59,7 @@ void exit(int code) {
   setvect(9, bios_keyboard_isr);
   std::fflush(stdout);
   if (exit_hook_ != nullptr) code = exit_hook_(code);
-  if (booted_ && !write_state_file(config_.state)) {
+  if (booted_ && !config_.state.empty() && !write_state_file(config_.state)) {
     std::fprintf(stderr, "fightfront: cannot write the state file %s: %s\n", config_.state.c_str(), file_error(errno));
     code = 5;
   }

@@ -159,7 +159,7 @@ void attach_host(const HostLink& link);
 struct MachineConfig {
   bool virtual_clock = false;
   uint64_t heap_limit = 0;           // bytes; 0: none
-  std::string state = "screen.vga";  // the state file written at exit
+  std::string state = "screen.vga";  // the state file written at exit; empty: none
   bool have_max_ticks = false;
   int32_t max_ticks = 0;     // exit code 6 when the clock reaches it
   std::string input_script;  // the input script's file, for the line when it ran out; may be empty
@@ -186,8 +186,8 @@ void set_startup_seed(bool have_seed, uint32_t seed);
 uint32_t startup_seed();
 
 // Ends the run: vector 9 back to the system's handler, the exit hook called,
-// the state file written (exit 5 if that fails), the end hook called, the
-// host closed. Never returns.
+// the state file written when the configuration names one (exit 5 if that
+// fails), the end hook called, the host closed. Never returns.
 [[noreturn]] void exit(int code);
 
 // A quit request (window closed, SIGINT, SIGTERM) is acted on at the next

@@ -1,8 +1,9 @@
 #!/bin/sh
 # installed_tree_test.sh BUILD: installs the build with DESTDIR under a prefix
 # of its own, then from an unrelated empty directory runs the installed
-# fightfront on the installed pack and the installed fightfront-play for two
-# rounds with a stand-in fight program, ending on a scripted quit.
+# fightfront on the installed pack, the installed fightfront-preview on its
+# set-up, and the installed fightfront-play for two rounds with a stand-in
+# fight program, ending on a scripted quit.
 set -eu
 build=$(cd "$1" && pwd)
 work=$(mktemp -d)
@@ -14,9 +15,10 @@ fail() {
 
 DESTDIR=$work/stage cmake --install "$build" --prefix /opt/fightfront >/dev/null
 root=$work/stage/opt/fightfront
-for f in bin/fightfront bin/fightfront-play bin/fightfront-record bin/grhtool share/fightfront/pal \
-  share/fightfront/data.dat share/fightfront/b1.wav share/man/man6/fightfront.6.gz \
-  share/man/man6/fightfront-play.6.gz share/man/man1/fightfront-record.1.gz share/man/man1/grhtool.1.gz \
+for f in bin/fightfront bin/fightfront-play bin/fightfront-preview bin/fightfront-record bin/grhtool \
+  share/fightfront/pal share/fightfront/data.dat share/fightfront/b1.wav share/man/man6/fightfront.6.gz \
+  share/man/man6/fightfront-play.6.gz share/man/man6/fightfront-preview.6.gz \
+  share/man/man1/fightfront-record.1.gz share/man/man1/grhtool.1.gz \
   share/applications/fightfront.desktop share/metainfo/io.github.fightfront.fightfront.metainfo.xml \
   share/icons/hicolor/16x16/apps/fightfront.png share/icons/hicolor/256x256/apps/fightfront.png \
   share/doc/fightfront/README.md share/doc/fightfront/docs/handoff.md share/doc/fightfront/copyright \
@@ -38,6 +40,16 @@ set -- --video headless --no-sound --clock virtual --seed 3 --max-ticks 400
 mkdir "$work/built" && cd "$work/built"
 "$build/fightfront" "$@" || fail "the built fightfront ended with exit code $?"
 cmp -s "$work/empty/screen.vga" "$work/built/screen.vga" || fail "the installed and the built pack differ"
+
+# The preview finds the installed pack too, writes nothing it is not asked
+# for, and shows the same picture as the built one.
+cd "$work/empty"
+"$root/bin/fightfront-preview" --video headless --clock virtual --pause 1 screen.vga ||
+  fail "the installed fightfront-preview ended with exit code $?"
+[ "$(ls)" = screen.vga ] || fail "the preview wrote into the current directory: $(ls)"
+"$root/bin/fightfront-preview" --video headless --clock virtual --pause 1 --state "$work/shown.vga" screen.vga
+"$build/fightfront-preview" --video headless --clock virtual --pause 1 --state "$work/built/shown.vga" screen.vga
+cmp -s "$work/shown.vga" "$work/built/shown.vga" || fail "the installed and the built preview differ"
 
 # The caller: the idle demo, the stand-in fight program, a contest, the fight
 # program again, then the quit item.

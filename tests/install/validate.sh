@@ -29,7 +29,7 @@ case $what in
     ;;
   options)
     status=0
-    for program in fightfront:6 fightfront-play:6 fightfront-record:1 grhtool:1; do
+    for program in fightfront:6 fightfront-play:6 fightfront-preview:6 fightfront-record:1 grhtool:1; do
       name=${program%:*}
       page=$build/man/$name.${program#*:}
       for option in $("$build/$name" --help | grep -o -- '--[a-z][a-z-]*' | sort -u); do

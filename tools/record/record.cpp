@@ -108,25 +108,6 @@ int parse_args(int argc, char** argv, Args& args) {
   return -1;
 }
 
-// Reads a whole file of at most `limit` bytes; more is read as limit + 1.
-bool read_file(const std::string& path, size_t limit, std::vector<uint8_t>& bytes, std::string& error) {
-  std::FILE* f = platform::open_regular_file(path.c_str());
-  if (f == nullptr) {
-    error = std::string("cannot open: ") + common::error_text(errno);
-    return false;
-  }
-  bytes.assign(limit + 1, 0);
-  const size_t got = std::fread(bytes.data(), 1, bytes.size(), f);
-  const bool failed = std::ferror(f) != 0;
-  std::fclose(f);
-  if (failed) {
-    error = "cannot read the file";
-    return false;
-  }
-  bytes.resize(got);
-  return true;
-}
-
 const char* name_of(int character) {
   if (!have_names || character < 1 || character > 31) return "";
   return frontend::roster::man[character - 1].name;
@@ -290,7 +271,7 @@ int main(int argc, char** argv) {
 
   std::vector<uint8_t> bytes;
   std::string error;
-  if (!read_file(args.state, common::kStateFileBytes, bytes, error)) fail(1, args.state, error);
+  if (!common::read_hand_off_file(args.state, common::kStateFileBytes, bytes, error)) fail(1, args.state, error);
   const common::StateReading reading = common::read_state(bytes.data(), bytes.size());
   if (reading.verdict == common::StateVerdict::NotState) fail(1, args.state, reading.problem);
   if (reading.verdict == common::StateVerdict::NoHandOff) fail(2, args.state, reading.problem);
@@ -298,23 +279,7 @@ int main(int argc, char** argv) {
 
   ContestBoard board;
   const bool with_board = !args.contest.empty() && reading.verdict == common::StateVerdict::Match;
-  if (with_board) {
-    std::vector<uint8_t> text;
-    constexpr size_t kLimit = 4096;  // the front end writes at most 422 bytes
-    if (!read_file(args.contest, kLimit, text, error)) fail(3, args.contest, error);
-    if (text.size() > kLimit) fail(3, args.contest, "not a contest file: more than 4096 bytes");
-    if (!common::parse_contest(std::string_view(reinterpret_cast<const char*>(text.data()), text.size()), board, error))
-      fail(3, args.contest, error);
-    if (r.pmode != 3) {
-      fail(3, args.contest,
-           std::string("the state file holds a ") + common::mode_name(r.pmode) + " play set-up, not a contest");
-    }
-    if (board.level != r.level) {
-      fail(3, args.contest,
-           "level " + std::to_string(board.level) + ", but the state file's record has level " +
-               std::to_string(r.level) + ": the two come from different runs");
-    }
-  }
+  if (with_board && !common::read_contest_board(args.contest, r, board, error)) fail(3, args.contest, error);
 
   if (!args.data_dir.empty()) {
     // The program's own roster reader, with the program's rules and

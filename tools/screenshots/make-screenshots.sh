@@ -1,27 +1,29 @@
 #!/bin/bash
-# Writes a PNG of every screen of fightfront into docs/images/screens: the
-# program itself runs headless from input scripts with snapshot items, on the
-# game's data pack (built by the datapack target into BUILD/data).
+# Writes a PNG of every screen of fightfront into docs/images/screens, and
+# with PREVIEW of the match preview of three of its set-ups: the programs
+# run headless from input scripts with snapshot items, on the data pack.
 #
 #   tools/screenshots/make-screenshots.sh [BUILD]        (default: build)
-#   tools/screenshots/make-screenshots.sh FIGHTFRONT STATE2PNG DATA OUTDIR
+#   tools/screenshots/make-screenshots.sh FIGHTFRONT STATE2PNG DATA OUTDIR [PREVIEW]
 #
 # The CMake target `screenshots` runs the second form with its own build.
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 root=$(cd "$here/../.." && pwd)
-if [ $# -eq 4 ]; then
-  fightfront=$1 state2png=$2 data=$3 out=$4
+preview=
+if [ $# -eq 4 ] || [ $# -eq 5 ]; then
+  fightfront=$1 state2png=$2 data=$3 out=$4 preview=${5-}
 elif [ $# -le 1 ]; then
   build=$(cd "${1:-$root/build}" && pwd)
   fightfront=$build/fightfront
   state2png=$build/tools/screenshots/state2png
+  preview=$build/fightfront-preview
   data=$build/data out=$root/docs/images/screens
 else
-  sed -n '2,9s/^# \{0,1\}//p' "$0" >&2
+  sed -n '2,8s/^# \{0,1\}//p' "$0" >&2
   exit 64
 fi
-for f in "$fightfront" "$state2png"; do
+for f in "$fightfront" "$state2png" ${preview:+"$preview"}; do
   [ -x "$f" ] || { echo "make-screenshots: $f is missing: build it first" >&2; exit 1; }
 done
 # The program matches data file names whatever their letter case; so does this check.
@@ -29,6 +31,7 @@ ls -1 "$data" 2>/dev/null | grep -qix 'data\.dat' ||
   { echo "make-screenshots: no data pack in $data: build the datapack target" >&2; exit 1; }
 data=$(cd "$data" && pwd)
 fightfront=$(cd "$(dirname "$fightfront")" && pwd)/$(basename "$fightfront")
+[ -z "$preview" ] || preview=$(cd "$(dirname "$preview")" && pwd)/$(basename "$preview")
 mkdir -p "$out"
 out=$(cd "$out" && pwd)
 work=$(mktemp -d)
@@ -53,6 +56,22 @@ session() {
   for shot in $(sed -n 's/.*snap \([^ #]*\).*/\1/p' "$work/$1.txt"); do mv "$game/$shot" "$out/"; done
 }
 
+# The match preview of session $1's set-up (with the contest's board when
+# there is one) as $2, when there is a preview program.
+show_preview() {
+  [ -n "$preview" ] || return 0
+  local contest=()
+  [ -f "$work/game/Contest.dat" ] && contest=(--contest "$work/game/Contest.dat")
+  printf '1 snap %s\n' "$2" >"$work/preview.txt"
+  (cd "$work/game" && "$preview" --data "$data" --video headless --input "$work/preview.txt" "${contest[@]}" \
+    "$work/$1.vga") 2>"$work/preview.err" || {
+    echo "make-screenshots: the preview of session $1 failed:" >&2
+    cat "$work/preview.err" >&2
+    exit 1
+  }
+  mv "$work/game/$2" "$out/"
+}
+
 # Single play of four: the menu, the fighter count, two players choosing
 # (one done), the versus screen, and the hand-off left on the display.
 session single 0 <<'SCRIPT'
@@ -72,6 +91,7 @@ session single 0 <<'SCRIPT'
 120 enter
 SCRIPT
 "$state2png" "$work/single.vga" "$out/handoff.png"
+show_preview single preview-single.png
 
 # Group play, two groups of two: group 1 fills, player 3's cursor is moved
 # off it; then the versus screen of the groups.
@@ -93,6 +113,7 @@ session group 0 <<'SCRIPT'
 120 snap versus-group.png
 130 enter
 SCRIPT
+show_preview group preview-group.png
 
 # Contest, one row of ten: the number of contestants, the board while the
 # third contestant picks, the final board with the computer's fill.
@@ -115,5 +136,6 @@ session contest 2 <<'SCRIPT'
 60 s
 70 snap contest-board.png
 SCRIPT
+show_preview contest preview-contest.png
 
 ls "$out"/*.png | sed "s|^$root/||"
