@@ -143,49 +143,41 @@ cross_cmake() {
     -DCMAKE_INSTALL_PREFIX="$prefix" -DFIGHTFRONT_WIN_PREFIX="$prefix" $launcher "$@" >/dev/null
 }
 
+# library NAME SOURCE BINARY LICENCE OPTIONS...: builds Debian's source
+# package SOURCE (the version of the installed package BINARY) into the
+# prefix with OPTIONS, and its upstream LICENCE file with Debian's copyright
+# record into share/licenses/NAME.txt. Built again when OPTIONS change.
+library() {
+  name=$1 package=$2 binary=$3 licence=$4
+  shift 4
+  [ "$(cat "$prefix/.$name" 2>/dev/null)" = "$*" ] && return 0
+  src=$(fetch "$package" "$binary")
+  say "building $name from $(basename "$src")"
+  rm -rf "$cache/build/$name"
+  cross_cmake "$src" "$cache/build/$name" "$@"
+  cmake --build "$cache/build/$name" -j"$jobs" >/dev/null
+  cmake --install "$cache/build/$name" --strip >/dev/null
+  mkdir -p "$prefix/share/licenses"
+  {
+    cat "$src/$licence"
+    printf '\n%s\n%s\n\n' "----------------------------------------------------------------------------" \
+      "Debian's record of the copyright and licences of $(basename "$src"):"
+    cat "$src/debian/copyright"
+  } >"$prefix/share/licenses/$name.txt"
+  echo "$*" >"$prefix/.$name"
+}
+
 # SDL2 as a DLL, without what the programs never use (its render API and
 # its drivers, OpenGL, Vulkan, haptic, sensors, power, locale, URLs): their
 # functions stay, and fail. The window shows a software frame buffer
 # (GDI), the pads go through XInput, DirectInput, Windows.Gaming.Input and
 # HIDAPI, the sound through WASAPI or DirectSound, the tests' through the
 # disk driver.
-sdl2_options="-DSDL_SHARED=ON -DSDL_STATIC=OFF -DSDL_TEST=OFF -DSDL_RENDER=OFF -DSDL_RENDER_D3D=OFF
-  -DSDL_OPENGL=OFF -DSDL_OPENGLES=OFF -DSDL_VULKAN=OFF -DSDL_HAPTIC=OFF -DSDL_SENSOR=OFF -DSDL_POWER=OFF
-  -DSDL_LOCALE=OFF -DSDL_MISC=OFF"
-if [ "$(cat "$prefix/.sdl2" 2>/dev/null)" != "$sdl2_options" ]; then
-  src=$(fetch libsdl2 libsdl2-dev)
-  say "building SDL2 from $(basename "$src")"
-  rm -rf "$cache/build/sdl2"
-  # shellcheck disable=SC2086
-  cross_cmake "$src" "$cache/build/sdl2" $sdl2_options
-  cmake --build "$cache/build/sdl2" -j"$jobs" >/dev/null
-  cmake --install "$cache/build/sdl2" --strip >/dev/null
-  mkdir -p "$prefix/share/licenses"
-  cat "$src/LICENSE.txt" - "$src/debian/copyright" >"$prefix/share/licenses/SDL2.txt" <<EOF
-
-----------------------------------------------------------------------------
-Debian's record of the copyright and licences of $(basename "$src"):
-
-EOF
-  printf "%s\n" "$sdl2_options" >"$prefix/.sdl2"
-fi
-
-if [ ! -f "$prefix/.libpng" ]; then
-  src=$(fetch libpng1.6 libpng-dev)
-  say "building libpng from $(basename "$src")"
-  cross_cmake "$src" "$cache/build/libpng" -DPNG_SHARED=OFF -DPNG_STATIC=ON -DPNG_TESTS=OFF \
-    -DPNG_EXECUTABLES=OFF -DSKIP_INSTALL_PROGRAMS=ON
-  cmake --build "$cache/build/libpng" -j"$jobs" >/dev/null
-  cmake --install "$cache/build/libpng" >/dev/null
-  mkdir -p "$prefix/share/licenses"
-  cat "$src/LICENSE" - "$src/debian/copyright" >"$prefix/share/licenses/libpng.txt" <<EOF
-
-----------------------------------------------------------------------------
-Debian's record of the copyright and licences of $(basename "$src"):
-
-EOF
-  basename "$src" >"$prefix/.libpng"
-fi
+library SDL2 libsdl2 libsdl2-dev LICENSE.txt -DSDL_SHARED=ON -DSDL_STATIC=OFF -DSDL_TEST=OFF \
+  -DSDL_RENDER=OFF -DSDL_RENDER_D3D=OFF -DSDL_OPENGL=OFF -DSDL_OPENGLES=OFF -DSDL_VULKAN=OFF -DSDL_HAPTIC=OFF \
+  -DSDL_SENSOR=OFF -DSDL_POWER=OFF -DSDL_LOCALE=OFF -DSDL_MISC=OFF
+library libpng libpng1.6 libpng-dev LICENSE -DPNG_SHARED=OFF -DPNG_STATIC=ON -DPNG_TESTS=OFF \
+  -DPNG_EXECUTABLES=OFF -DSKIP_INSTALL_PROGRAMS=ON
 
 if [ ! -f "$prefix/.googletest" ]; then
   say "building GoogleTest from /usr/src/googletest"

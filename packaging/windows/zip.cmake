@@ -28,16 +28,19 @@ if(NOT pack_files)
 endif()
 file(COPY ${pack_files} DESTINATION ${stage}/data)
 
-# text(FROM TO): FROM as a Windows text file TO: a UTF-8 byte order mark
-# (Notepad before Windows 10 1903 reads UTF-8 only with it) and CRLF.
+# windows_text(TO TEXT): TEXT as a Windows text file TO: a UTF-8 byte order
+# mark (Notepad before Windows 10 1903 reads UTF-8 only with it) and CRLF.
 string(ASCII 239 187 191 bom)
-function(text from to)
-  file(READ ${from} body)
+function(windows_text to body)
   string(REPLACE "\r\n" "\n" body "${body}")
   string(REPLACE "\n" "\r\n" body "${body}")
   file(WRITE ${to} "${bom}${body}")
 endfunction()
-# licence(TO FROM...): the files FROM one after the other in TO.
+function(text from to)
+  file(READ ${from} body)
+  windows_text(${to} "${body}")
+endfunction()
+# licence(TO FROM...): the files FROM one after the other in licenses\TO.
 function(licence to)
   set(body "")
   foreach(from ${ARGN})
@@ -50,9 +53,7 @@ function(licence to)
     endif()
     string(APPEND body "${part}")
   endforeach()
-  file(WRITE ${stage}/licenses/${to}.tmp "${body}")
-  text(${stage}/licenses/${to}.tmp ${stage}/licenses/${to})
-  file(REMOVE ${stage}/licenses/${to}.tmp)
+  windows_text(${stage}/licenses/${to} "${body}")
 endfunction()
 
 text(${SOURCE}/README.md ${stage}/README.txt)
@@ -71,7 +72,7 @@ licence(zlib.txt /usr/share/doc/libz-mingw-w64-dev/copyright)
 licence(tomlplusplus.txt /usr/share/doc/libtomlplusplus-dev/copyright)
 licence(gcc-runtime.txt /usr/share/doc/gcc-mingw-w64-base/copyright /usr/share/common-licenses/GPL-3)
 licence(mingw-w64.txt /usr/share/doc/mingw-w64-common/copyright)
-file(WRITE ${stage}/licenses/README.tmp
+windows_text(${stage}/licenses/README.txt
 "fightfront.txt    fightfront: the programs, the data pack and the docs
 SDL2.txt          SDL2 (SDL2.dll): window, sound, game pads
 libpng.txt        libpng, in the programs: PNG pictures
@@ -81,8 +82,6 @@ gcc-runtime.txt   GCC's runtime and the C++ library (libgcc, libstdc++), in the
                   programs under the GCC Runtime Library Exception
 mingw-w64.txt     MinGW-w64's runtime and winpthreads, in the programs
 ")
-text(${stage}/licenses/README.tmp ${stage}/licenses/README.txt)
-file(REMOVE ${stage}/licenses/README.tmp)
 
 execute_process(COMMAND zip -q -9 -X -r ${zip} ${NAME} WORKING_DIRECTORY ${OUT} RESULT_VARIABLE failed)
 if(failed)
