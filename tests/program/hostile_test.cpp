@@ -432,6 +432,10 @@ TEST(Hostile, ToolsRefuseWhatIsNoRegularFileAndHugePictures) {
        1,
        "4096 x 4096 is too large for a GRH picture (300 + width x height must stay below 65,536"},
   };
+  // The peak memory of a run that reads nothing, as the yardstick (a child's
+  // peak counts the test process it was forked from, larger under the
+  // sanitizers): the big picture decoded would add 16 MiB to it.
+  const long floor_kib = ffprog::Program::spawn({FIGHTFRONT_GRHTOOL, "--version"}).usage.ru_maxrss;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.args[0] + " " + c.args[1]);
     ffprog::SpawnOptions sp;
@@ -439,7 +443,7 @@ TEST(Hostile, ToolsRefuseWhatIsNoRegularFileAndHugePictures) {
     const ffprog::RunResult r = ffprog::Program::spawn(c.args, sp);
     EXPECT_EQ(r.exit_code, c.code) << r.err;
     EXPECT_TRUE(has(r.err, c.message)) << r.err;
-    EXPECT_LT(r.usage.ru_maxrss, 12 * 1024) << "KiB";  // the big picture is not decoded
+    EXPECT_LT(r.usage.ru_maxrss - floor_kib, 8 * 1024) << r.usage.ru_maxrss << " KiB, " << floor_kib << " KiB at rest";
   }
   EXPECT_FALSE(ffprog::file_exists(prog.path("o.grh")));
 }
