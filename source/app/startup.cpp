@@ -4,9 +4,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <filesystem>
 #include <string>
-#include <system_error>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -50,9 +49,10 @@ bool holds_palette(const std::string& dir) { return !emu::dos_find(dir, "pal").e
 
 // Where the data files are read: --data; else FIGHTFRONT_DATA; else the
 // current directory when it holds "pal" (a DOS-style game folder); else the
-// user's own pack in $XDG_DATA_HOME/fightfront; else the pack installed
-// beside the program (../share/fightfront from it, or data beside it in a
-// build folder). Found nowhere: the places tried, exit code 4.
+// user's own pack in $XDG_DATA_HOME/fightfront (%APPDATA%\fightfront\data on
+// Windows); else the pack installed beside the program (../share/fightfront
+// from it, or data beside it in a build folder and in the Windows zip).
+// Found nowhere: the places tried, exit code 4.
 std::string find_data_dir(const Options& opt) {
   if (!opt.data_dir.empty()) return opt.data_dir;
   const char* env = std::getenv("FIGHTFRONT_DATA");
@@ -66,17 +66,17 @@ std::string find_data_dir(const Options& opt) {
   if (holds_palette("")) return "";
 
   std::vector<std::string> tried = {"the current directory, " + common::full_path(".")};
-  std::vector<std::filesystem::path> places;
-  if (const std::string user = platform::data_home(); !user.empty())
-    places.push_back(std::filesystem::path(user) / "fightfront");
-  const std::filesystem::path bin = platform::program_folder();
+  std::vector<std::string> places;
+  if (const std::string user = platform::data_folder("fightfront"); !user.empty()) places.push_back(user);
+  const std::string bin = platform::program_folder();
   if (!bin.empty()) {
-    places.push_back((bin / FIGHTFRONT_DATA_FROM_BINDIR).lexically_normal());
-    places.push_back(bin / "data");
+    if (std::string_view(FIGHTFRONT_DATA_FROM_BINDIR) != "")  // none in the Windows zip
+      places.push_back(common::normal_path(bin + "/" + FIGHTFRONT_DATA_FROM_BINDIR));
+    places.push_back(bin + "/data");
   }
-  for (const std::filesystem::path& p : places) {
-    if (holds_palette(p.string())) return p.string();
-    tried.push_back(p.string());
+  for (const std::string& p : places) {
+    if (holds_palette(p)) return p;
+    tried.push_back(p);
   }
   std::fprintf(stderr, "fightfront: no data pack found: none of these folders holds the palette file \"pal\":\n");
   for (const std::string& t : tried) std::fprintf(stderr, "  %s\n", t.c_str());

@@ -222,7 +222,7 @@ void screenshot() {
     std::fprintf(stderr, "fightfront: screenshot %s\n", common::full_path(name).c_str());
   } else {
     std::fprintf(stderr, "fightfront: cannot write the screenshot %s\n", common::full_path(name).c_str());
-    std::remove(name.c_str());
+    platform::remove_file(name);
   }
 }
 

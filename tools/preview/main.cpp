@@ -14,7 +14,6 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
-#include <filesystem>
 #include <string>
 #include <string_view>
 #include <system_error>
@@ -22,6 +21,7 @@
 #include <vector>
 
 #include "fightlib.h"
+#include "files.h"
 #include "frontend.h"
 #include "full_path.h"
 #include "handoff_record.h"
@@ -31,11 +31,11 @@
 #include "preview.h"
 #include "preview_exit.h"
 #include "replace_file.h"
-#include "setting_table.h"
-#include "streams.h"
 #include "script.h"
+#include "setting_table.h"
 #include "settings.h"
 #include "startup.h"
+#include "streams.h"
 #include "version.h"
 
 namespace {
@@ -203,6 +203,7 @@ void quit() { emu::exit(kPreviewWindowClosed); }
 
 int main(int argc, char** argv) {
   platform::open_standard_streams();
+  platform::utf8_arguments(argc, argv);
   Args args;
   int rc = parse_args(argc, argv, args);
   if (rc >= 0) return rc;
@@ -233,8 +234,7 @@ int main(int argc, char** argv) {
       return 64;
     }
   }
-  std::error_code ec;
-  if (!args.app.data_dir.empty() && !std::filesystem::is_directory(args.app.data_dir, ec))
+  if (!args.app.data_dir.empty() && !platform::is_directory(args.app.data_dir))
     return bad("--data " + args.app.data_dir + ": not a directory");
   emu::set_data_dir(app::data_search(args.app));
   LoadData();  // "data.dat" by the front end's reader: its message and exit code 4 when malformed
