@@ -72,27 +72,34 @@ struct Entry {
   bool on_disk = false;
   bool directory() const { return (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0; }
   // A symbolic link or a junction: what POSIX calls a link. Other reparse
-  // points (files kept in the cloud, deduplicated ones) are files.
+  // points (files kept in the cloud, deduplicated ones) are files. No tag
+  // at all: a link that Wine shows for a symbolic link of the Unix below it.
   bool link() const {
     return (attributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0 &&
-           (reparse_tag == IO_REPARSE_TAG_SYMLINK || reparse_tag == IO_REPARSE_TAG_MOUNT_POINT);
+           (reparse_tag == IO_REPARSE_TAG_SYMLINK || reparse_tag == IO_REPARSE_TAG_MOUNT_POINT || reparse_tag == 0);
   }
   bool regular() const { return on_disk && !directory() && !link(); }
 };
 
-bool entry_of(HANDLE h, Entry& e) {
+// What the handle `h`, opened on `path`, is. Wine tells a folder that is a
+// Unix symbolic link as a reparse point only by its path.
+bool entry_of(HANDLE h, const std::wstring& path, Entry& e) {
   e = Entry{};
   e.on_disk = ::GetFileType(h) == FILE_TYPE_DISK;
   if (!e.on_disk) return true;
   FILE_ATTRIBUTE_TAG_INFO tag{};
+  BY_HANDLE_FILE_INFORMATION info{};
   if (::GetFileInformationByHandleEx(h, FileAttributeTagInfo, &tag, sizeof tag)) {
     e.attributes = tag.FileAttributes;
     e.reparse_tag = tag.ReparseTag;
-    return true;
+  } else if (::GetFileInformationByHandle(h, &info)) {
+    e.attributes = info.dwFileAttributes;
+  } else {
+    return fail();
   }
-  BY_HANDLE_FILE_INFORMATION info{};
-  if (!::GetFileInformationByHandle(h, &info)) return fail();
-  e.attributes = info.dwFileAttributes;
+  const DWORD by_path = ::GetFileAttributesW(path.c_str());
+  if (by_path != INVALID_FILE_ATTRIBUTES && (e.attributes & FILE_ATTRIBUTE_REPARSE_POINT) == 0)
+    e.attributes |= by_path & FILE_ATTRIBUTE_REPARSE_POINT;
   return true;
 }
 
@@ -159,6 +166,14 @@ struct Slot {
 };
 Slot slots_[kSlots];
 
+// FILE_DISPOSITION_INFO_EX, which MinGW-w64's headers give only for a later
+// Windows than they are told: delete, with the name gone at once.
+constexpr auto kDispositionEx = static_cast<FILE_INFO_BY_HANDLE_CLASS>(21);  // FileDispositionInfoEx
+struct DispositionEx {
+  DWORD flags;
+};
+constexpr DWORD kDeleteNow = 0x1 | 0x2;  // FILE_DISPOSITION_FLAG_DELETE | _POSIX_SEMANTICS
+
 }  // namespace
 
 bool link_status(const std::string& path, FileStatus& status) {
@@ -180,7 +195,7 @@ bool link_status(const std::string& path, FileStatus& status) {
     return true;
   }
   Entry e;
-  if (!entry_of(h.get(), e)) return false;
+  if (!entry_of(h.get(), wide, e)) return false;
   status.type = e.link()        ? FileType::Link
                 : !e.on_disk    ? FileType::Other
                 : e.directory() ? FileType::Directory
@@ -301,14 +316,15 @@ std::FILE* open_file(const std::string& path, const char* mode) {
 std::FILE* open_regular_file(const char* path) {
   // Opening a pipe's client end or a device does not wait; what it is, is
   // checked before anything is read.
-  Handle h(::CreateFileW(widen(path).c_str(), GENERIC_READ, kShareAll, nullptr, OPEN_EXISTING,
+  const std::wstring wide = widen(path);
+  Handle h(::CreateFileW(wide.c_str(), GENERIC_READ, kShareAll, nullptr, OPEN_EXISTING,
                          FILE_ATTRIBUTE_NORMAL | FILE_FLAG_BACKUP_SEMANTICS, nullptr));
   if (!h.ok()) {
     fail();
     return nullptr;
   }
   Entry e;
-  if (!entry_of(h.get(), e)) return nullptr;
+  if (!entry_of(h.get(), wide, e)) return nullptr;
   if (!e.on_disk || e.directory()) {
     errno = kNotRegularFile;
     return nullptr;
@@ -365,10 +381,11 @@ bool hold_folders_below(const std::string& relative, std::vector<Handle>& folder
     start = slash + 1;
     if (part.empty() || part == ".") continue;
     walked += part;
-    Handle folder = open_entry(widen(walked), FILE_READ_ATTRIBUTES, false, FILE_SHARE_READ | FILE_SHARE_WRITE);
+    const std::wstring wide = widen(walked);
+    Handle folder = open_entry(wide, FILE_READ_ATTRIBUTES, false, FILE_SHARE_READ | FILE_SHARE_WRITE);
     if (!folder.ok()) return fail();
     Entry e;
-    if (!entry_of(folder.get(), e)) return false;
+    if (!entry_of(folder.get(), wide, e)) return false;
     if (e.link()) {
       errno = ELOOP;
       return false;
@@ -398,7 +415,7 @@ std::FILE* open_below(const std::string& relative, FileId& id, bool create) {
   }
   Entry e;
   BY_HANDLE_FILE_INFORMATION info{};
-  if (!entry_of(h.get(), e) || !::GetFileInformationByHandle(h.get(), &info) || !e.regular() ||
+  if (!entry_of(h.get(), name, e) || !::GetFileInformationByHandle(h.get(), &info) || !e.regular() ||
       (!create && !same_file(id_of(info), id))) {
     errno = EEXIST;  // another file than ours stands there now
     return nullptr;
@@ -458,10 +475,18 @@ void untrack_temporary(int& slot) noexcept {
 }
 
 void remove_temporary_files() noexcept {
-  // Open files too: they were made shared for deleting, and go when their
-  // last handle closes.
+  // Open files too: they were made shared for deleting. Their names go at
+  // once where the file system can (POSIX semantics, Windows 10 1709 and
+  // later); elsewhere when the last handle closes, as the program ends.
   for (Slot& slot : slots_) {
-    if (slot.live.load()) ::DeleteFileW(slot.path);
+    if (!slot.live.load()) continue;
+    HANDLE h =
+        ::CreateFileW(slot.path, DELETE, kShareAll, nullptr, OPEN_EXISTING, FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+    DispositionEx gone{kDeleteNow};
+    const bool removed =
+        h != INVALID_HANDLE_VALUE && ::SetFileInformationByHandle(h, kDispositionEx, &gone, sizeof gone);
+    if (h != INVALID_HANDLE_VALUE) ::CloseHandle(h);
+    if (!removed) ::DeleteFileW(slot.path);
   }
 }
 

@@ -82,8 +82,8 @@ bool list_folder(const std::string& dir, std::vector<std::string>& names) {
     const DWORD error = ::GetLastError();
     // Nothing at all, not even "." (the root of a drive): an empty folder.
     if (error == ERROR_FILE_NOT_FOUND && is_directory(dir.empty() ? "." : dir)) return true;
-    errno =
-        error == ERROR_DIRECTORY || (error == ERROR_PATH_NOT_FOUND && exists(dir)) ? ENOTDIR : windows::errno_of(error);
+    // A file in the folder's place: "not a folder", as POSIX says.
+    errno = error != ERROR_FILE_NOT_FOUND && exists(dir) && !is_directory(dir) ? ENOTDIR : windows::errno_of(error);
     return false;
   }
   do {

@@ -36,14 +36,12 @@ void open_standard_streams() {
                             {STD_OUTPUT_HANDLE, stdout, "wb", L"CONOUT$"},
                             {STD_ERROR_HANDLE, stderr, "wb", L"CONOUT$"}};
   bool missing[3];
-  bool any_missing = false;
-  for (int i = 0; i < 3; ++i) {
-    missing[i] = !usable(::GetStdHandle(streams[i].id)) || ::_fileno(streams[i].file) < 0;
-    any_missing = any_missing || missing[i];
-  }
-  // Started from a console without its streams redirected: the messages,
-  // --help and the closing line go to that console.
-  const bool console = any_missing && ::GetConsoleWindow() == nullptr && ::AttachConsole(ATTACH_PARENT_PROCESS);
+  for (int i = 0; i < 3; ++i) missing[i] = !usable(::GetStdHandle(streams[i].id)) || ::_fileno(streams[i].file) < 0;
+  // Started from a console: the streams it did not redirect (all of them,
+  // usually) go to that console, --help, the messages and the closing line
+  // with them; and its Ctrl+C and Ctrl+Break reach this program
+  // (signals.cpp).
+  const bool console = ::GetConsoleWindow() == nullptr ? ::AttachConsole(ATTACH_PARENT_PROCESS) != 0 : true;
   for (int i = 0; i < 3; ++i) {
     const Stream& s = streams[i];
     if (missing[i]) {
