@@ -67,6 +67,8 @@ std::filesystem::path program_dir() {
   return ec ? std::filesystem::path{} : exe.parent_path();
 }
 
+}  // namespace
+
 // Where the data files are read: --data; else FIGHTFRONT_DATA; else the
 // current directory when it holds "pal" (a DOS-style game folder); else the
 // user's own pack in $XDG_DATA_HOME/fightfront; else the pack installed
@@ -106,6 +108,8 @@ std::string find_data_dir(const Options& opt) {
   std::fprintf(stderr, "Give the folder of a data pack with --data DIR or FIGHTFRONT_DATA.\n");
   std::exit(4);
 }
+
+namespace {
 
 // Results are written in the current directory: before the title appears,
 // make sure a file can be created there (exit code 5 if not), instead of

@@ -19,7 +19,8 @@ for f in bin/fightfront bin/fightfront-play bin/fightfront-record bin/grhtool sh
   share/man/man6/fightfront-play.6.gz share/man/man1/fightfront-record.1.gz share/man/man1/grhtool.1.gz \
   share/applications/fightfront.desktop share/metainfo/io.github.fightfront.fightfront.metainfo.xml \
   share/icons/hicolor/16x16/apps/fightfront.png share/icons/hicolor/256x256/apps/fightfront.png \
-  share/doc/fightfront/README.md share/doc/fightfront/docs/handoff.md share/doc/fightfront/copyright; do
+  share/doc/fightfront/README.md share/doc/fightfront/docs/handoff.md share/doc/fightfront/docs/record.schema.json \
+  share/doc/fightfront/copyright; do
   [ -f "$root/$f" ] || fail "not installed: $f"
 done
 [ "$(find "$root/share/fightfront" -type f | wc -l)" -eq 32 ] || fail "the installed pack does not hold its 32 files"
