@@ -56,7 +56,14 @@ std::vector<std::string> session_members(pid_t session) {
   for (const fs::directory_entry& e : fs::directory_iterator("/proc", ec)) {
     const std::string name = e.path().filename().string();
     if (name.find_first_not_of("0123456789") != std::string::npos) continue;
-    const std::string stat = ffprog::read_text(e.path().string() + "/stat");
+    // Read with stdio: a process may end while it is read.
+    std::string stat;
+    if (std::FILE* f = std::fopen((e.path().string() + "/stat").c_str(), "r")) {
+      char buf[512];
+      const size_t n = std::fread(buf, 1, sizeof buf, f);
+      stat.assign(buf, n);
+      std::fclose(f);
+    }
     const size_t close = stat.rfind(')');
     if (close == std::string::npos) continue;
     int ppid = 0, pgrp = 0, sid = 0;
@@ -72,15 +79,7 @@ std::vector<std::string> session_members(pid_t session) {
 class OnTerminal {
  public:
   OnTerminal(const std::vector<std::string>& args, const std::vector<std::string>& env, const std::string& cwd) {
-    std::vector<std::string> envs;
-    for (char** e = environ; *e != nullptr; ++e) envs.emplace_back(*e);
-    for (const std::string& change : env) {
-      const std::string name = change.substr(0, change.find('='));
-      envs.erase(std::remove_if(envs.begin(), envs.end(),
-                                [&](const std::string& e) { return e.compare(0, name.size() + 1, name + "=") == 0; }),
-                 envs.end());
-      if (change.find('=') != std::string::npos) envs.push_back(change);
-    }
+    std::vector<std::string> envs = ffprog::Program::environment(env);
     std::vector<char*> envp, argv;
     for (std::string& e : envs) envp.push_back(e.data());
     envp.push_back(nullptr);
@@ -268,6 +267,18 @@ class Play : public ::testing::Test {
   }
 
   std::string state() const { return results_.file("screen.vga"); }
+
+  // The caller on a terminal after the demo's hand-off, its stand-in fight
+  // program doing `action` and ready for a signal.
+  std::unique_ptr<OnTerminal> fighting(const std::string& action) const {
+    ffprog::write_file(here_.file("round.txt"), kDemoKeys);
+    stand_in(here_.file("fight.sh"), "fight");
+    auto caller = std::make_unique<OnTerminal>(
+        command(FIGHTFRONT_PLAY, {"--dir", results_.path(), "--fight", "sh " + here_.file("fight.sh")}),
+        environment({"STAND_IN_ACTIONS=" + action}), here_.path());
+    EXPECT_TRUE(caller->wait_for_file(here_.file("fight.ready"), 20000)) << caller->output();
+    return caller;
+  }
 
   ffprog::TempDir here_, results_, bin_;
 };
@@ -546,11 +557,8 @@ TEST_F(Play, TheResultsFolderIsNeverSearchedForData) {
 }
 
 TEST_F(Play, OneCallerAtATimeWorksInAResultsFolder) {
-  ffprog::write_file(here_.file("round.txt"), kDemoKeys);
-  stand_in(here_.file("fight.sh"), "fight");
-  OnTerminal first(command(FIGHTFRONT_PLAY, {"--dir", results_.path(), "--fight", "sh " + here_.file("fight.sh")}),
-                   environment({"STAND_IN_ACTIONS=wait"}), here_.path());
-  ASSERT_TRUE(first.wait_for_file(here_.file("fight.ready"), 20000)) << first.output();
+  const std::unique_ptr<OnTerminal> caller = fighting("wait");
+  OnTerminal& first = *caller;
   const ffprog::RunResult second = play({"--dir", results_.path(), "--fight", "sh " + here_.file("fight.sh")});
   EXPECT_EQ(second.exit_code, 75);
   EXPECT_EQ(second.err, "fightfront-play: another fightfront-play (process " + std::to_string(first.pid()) +
@@ -651,11 +659,8 @@ TEST_F(Play, AQuitSignalAtAnyStageReachesWhatRunsOnceAndLeavesNothingBehind) {
 // A fight program that ignores the signal is killed, with what it started,
 // a few seconds after it.
 TEST_F(Play, AFightProgramThatWillNotEndIsKilled) {
-  ffprog::write_file(here_.file("round.txt"), kDemoKeys);
-  stand_in(here_.file("fight.sh"), "fight");
-  OnTerminal caller(command(FIGHTFRONT_PLAY, {"--dir", results_.path(), "--fight", "sh " + here_.file("fight.sh")}),
-                    environment({"STAND_IN_ACTIONS=ignore"}), here_.path());
-  ASSERT_TRUE(caller.wait_for_file(here_.file("fight.ready"), 20000)) << caller.output();
+  const std::unique_ptr<OnTerminal> running = fighting("ignore");
+  OnTerminal& caller = *running;
   const auto start = std::chrono::steady_clock::now();
   ::kill(caller.pid(), SIGTERM);
   EXPECT_EQ(caller.wait(20000), 128 + SIGTERM);

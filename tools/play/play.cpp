@@ -204,9 +204,20 @@ int after_signal(const Run& r, const char* what) {
   return 128 + platform::caught_signal();
 }
 
-int ended_by_signal(const Run& r, const char* what) {
-  std::fprintf(stderr, "%s: %s was ended by signal %d (%s)\n", kMe, what, r.ending.code,
-               platform::signal_name(r.ending.code).c_str());
+// The caller's exit code when a program's run ends the loop: it could not
+// start, a quit signal came, or it was ended by a signal (with a line, but
+// for Ctrl+C to a terminal program: ended by it, it needs none, as in a
+// shell); else -1.
+int loop_end(const Run& r, const char* what, bool terminal = false) {
+  if (!r.started) {
+    std::fprintf(stderr, "%s: cannot run %s: %s\n", kMe, what, r.start_error.c_str());
+    return r.start_code;
+  }
+  if (platform::caught_signal() != 0) return after_signal(r, what);
+  if (!r.ending.signalled) return -1;
+  if (!terminal || r.ending.code != platform::kInterrupt)
+    std::fprintf(stderr, "%s: %s was ended by signal %d (%s)\n", kMe, what, r.ending.code,
+                 platform::signal_name(r.ending.code).c_str());
   return r.ending.status();
 }
 
@@ -337,12 +348,7 @@ int run_caller(int argc, char** argv) {
   for (;;) {
     if (platform::caught_signal() != 0) return 128 + platform::caught_signal();
     const Run f = run(front_spec);
-    if (!f.started) {
-      std::fprintf(stderr, "%s: cannot run fightfront: %s\n", kMe, f.start_error.c_str());
-      return f.start_code;
-    }
-    if (platform::caught_signal() != 0) return after_signal(f, "fightfront");
-    if (f.ending.signalled) return ended_by_signal(f, "fightfront");
+    if (const int end = loop_end(f, "fightfront"); end >= 0) return end;
     const int code = f.ending.code;
     if (code != 0 && code != 2) {
       std::fprintf(stderr, "%s: fightfront ended with exit code %d\n", kMe, code);
@@ -359,15 +365,7 @@ int run_caller(int argc, char** argv) {
       spec.env = {"FIGHTFRONT_EXIT=" + std::to_string(code)};
       spec.foreground = true;
       const Run r = run(spec);
-      if (!r.started) {
-        std::fprintf(stderr, "%s: cannot run the fight program: %s\n", kMe, r.start_error.c_str());
-        return r.start_code;
-      }
-      if (platform::caught_signal() != 0) return after_signal(r, "the fight program");
-      // Ctrl+C reaches a terminal fight program straight from the terminal:
-      // ended by it, it needs no line, as in a shell.
-      if (r.ending.signalled)
-        return r.ending.code == platform::kInterrupt ? r.ending.status() : ended_by_signal(r, "the fight program");
+      if (const int end = loop_end(r, "the fight program", true); end >= 0) return end;
       if (r.ending.code != 0) {
         std::fprintf(stderr, "%s: the fight program ended with exit code %d\n", kMe, r.ending.code);
         return r.ending.code;
@@ -392,12 +390,7 @@ int run_caller(int argc, char** argv) {
       if (s.pause >= 0) spec.argv.insert(spec.argv.end(), {"--pause", std::to_string(s.pause)});
       if (!s.video.empty()) spec.argv.insert(spec.argv.end(), {"--video", s.video});
       const Run r = run(spec);
-      if (!r.started) {
-        std::fprintf(stderr, "%s: cannot run fightfront-preview: %s\n", kMe, r.start_error.c_str());
-        return r.start_code;
-      }
-      if (platform::caught_signal() != 0) return after_signal(r, "fightfront-preview");
-      if (r.ending.signalled) return ended_by_signal(r, "fightfront-preview");
+      if (const int end = loop_end(r, "fightfront-preview"); end >= 0) return end;
       if (r.ending.code == common::kPreviewWindowClosed) return 0;
       if (r.ending.code != 0) {
         std::fprintf(stderr, "%s: fightfront-preview ended with exit code %d\n", kMe, r.ending.code);
