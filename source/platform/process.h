@@ -64,7 +64,8 @@ struct Ending {
 // A program started by this process, in a process group of its own that it
 // leads: a signal sent to it reaches every process it started that stayed
 // in the group. Going out of scope, a child still running is killed with
-// its group. Not copyable.
+// its group; should this process be killed outright, the child gets SIGHUP
+// (where the system can say so: Linux). Not copyable.
 class Child {
  public:
   Child() = default;

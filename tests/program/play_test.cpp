@@ -656,6 +656,24 @@ TEST_F(Play, AQuitSignalAtAnyStageReachesWhatRunsOnceAndLeavesNothingBehind) {
   }
 }
 
+// Even a caller killed outright (SIGKILL, which it cannot take) leaves no
+// front end running: the front end hears of it as a hang-up and quits.
+TEST_F(Play, AKilledCallerStillEndsTheFrontEndAsAQuit) {
+  ffprog::write_file(here_.file("round.txt"), kReadyKeys);
+  OnTerminal caller(command(FIGHTFRONT_PLAY, {"--dir", results_.path()}, {"--clock", "real", "--seed", "3"}),
+                    environment({}), here_.path());
+  ASSERT_TRUE(caller.wait_for_file(results_.file("ready.vga"), 20000)) << caller.output();
+  ::kill(caller.pid(), SIGKILL);
+  EXPECT_EQ(caller.wait(5000), 128 + SIGKILL);
+  bool quit = false;
+  for (int waited = 0; waited < 10000 && !quit; waited += 20) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    const std::vector<uint8_t> bytes = ffprog::read_bytes(state());
+    quit = bytes.size() == static_cast<size_t>(ffprog::kStateBytes) && ffprog::decode_record(bytes).quit_mark == 1;
+  }
+  EXPECT_TRUE(quit);
+}
+
 // A fight program that ignores the signal is killed, with what it started,
 // a few seconds after it.
 TEST_F(Play, AFightProgramThatWillNotEndIsKilled) {

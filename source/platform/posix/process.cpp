@@ -277,6 +277,7 @@ bool Child::spawn(const SpawnSpec& spec, std::string& error, int& error_code) {
     error_code = 126;
     return false;
   }
+  const pid_t parent = ::getpid();
   const pid_t pid = ::fork();
   if (pid < 0) {
     error = std::strerror(errno);
@@ -286,6 +287,12 @@ bool Child::spawn(const SpawnSpec& spec, std::string& error, int& error_code) {
     return false;
   }
   if (pid == 0) {
+#ifdef __linux__
+    // Should this process be killed outright, the child hears of it as a
+    // hang-up (the front end then quits as on SIGHUP).
+    prctl(PR_SET_PDEATHSIG, SIGHUP, 0, 0, 0);
+    if (::getppid() != parent) ::_exit(126);
+#endif
     ::setpgid(0, 0);
     if (give) {
       sigset_t ttou;
