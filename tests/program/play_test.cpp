@@ -317,10 +317,10 @@ TEST_F(Play, WithoutAFightProgramThePreviewShowsTheSetUpThenTheTitleComesBack) {
     const ffprog::RunResult r = play(args, {"STAND_IN_ACTIONS=next exit:10"}, bin(bin_), here_.path());
     EXPECT_EQ(r.exit_code, 0) << r.err;
     EXPECT_EQ(r.err, "");
-    const std::string rest = " --data " + shared_pack() + c.pause + " --video headless";
-    EXPECT_EQ(log("preview"), (std::vector<std::string>{
-                                  call(state() + rest, -1, false),
-                                  call(state() + " --contest " + results_.file("Contest.dat") + rest, -1, true)}));
+    const std::string rest = "--data " + shared_pack() + c.pause + " --video headless " + state();
+    EXPECT_EQ(log("preview"),
+              (std::vector<std::string>{call(rest, -1, false),
+                                        call("--contest " + results_.file("Contest.dat") + " " + rest, -1, true)}));
     for (const ffprog::TempDir* dir : {&results_, &here_, &bin_}) clear(*dir);
     ffprog::write_file(here_.file("round.txt"), kDemoKeys);
     ffprog::write_file(here_.file("next1.txt"), kContestKeys);

@@ -384,11 +384,12 @@ int run_caller(int argc, char** argv) {
     } else {
       platform::SpawnSpec spec;
       spec.program = preview.path;
-      spec.argv = {"fightfront-preview", state};
+      spec.argv = {"fightfront-preview"};
       if (code == 2) spec.argv.insert(spec.argv.end(), {"--contest", results + "/Contest.dat"});
       spec.argv.insert(spec.argv.end(), {"--data", data});
       if (s.pause >= 0) spec.argv.insert(spec.argv.end(), {"--pause", std::to_string(s.pause)});
       if (!s.video.empty()) spec.argv.insert(spec.argv.end(), {"--video", s.video});
+      spec.argv.push_back(state);
       const Run r = run(spec);
       if (const int end = loop_end(r, "fightfront-preview"); end >= 0) return end;
       if (r.ending.code == common::kPreviewWindowClosed) return 0;
