@@ -197,7 +197,7 @@ int parse_args(int argc, char** argv, Args& args) {
 
 // A quit request: the window closed, or SIGINT, SIGTERM or SIGHUP, which
 // fightfront too takes as its window's close.
-void quit() { emu::exit(kPreviewWindowClosed); }
+void quit() { emu::exit(common::kPreviewWindowClosed); }
 
 }  // namespace
 
