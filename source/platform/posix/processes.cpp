@@ -277,7 +277,7 @@ bool Child::spawn(const SpawnSpec& spec, std::string& error, int& error_code) {
     error_code = 126;
     return false;
   }
-  const pid_t parent = ::getpid();
+  [[maybe_unused]] const pid_t parent = ::getpid();  // for the check of a parent gone (Linux)
   const pid_t pid = ::fork();
   if (pid < 0) {
     error = std::strerror(errno);
