@@ -398,7 +398,7 @@ registerProcessor("fightfront-output", class extends AudioWorkletProcessor {
       onExit: (code) => handedOff(M, code),
     };
     program = M;
-    instance(M, []);
+    instance(M, []).catch(() => {});  // onAbort says why
   }
 
   function failed(what) {
@@ -551,7 +551,7 @@ registerProcessor("fightfront-output", class extends AudioWorkletProcessor {
       status.textContent = previewHint(j.demo);
       const args = ["fightfront-preview", ...(pause === null ? [] : ["--pause", pause]), ...withBoard, "screen.vga"];
       callProgram(P, "_fightfront_preview", args);
-    }, failed);
+    }).catch(failed);
   }
 
   // The preview ended: on a key or the pause's end the title comes again;
