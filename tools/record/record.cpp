@@ -20,9 +20,10 @@
 #include <system_error>
 #include <vector>
 
+#include "files.h"
 #include "frontend.h"
 #include "handoff_record.h"
-#include "files.h"
+#include "record_program.h"
 #include "replace_file.h"
 #include "streams.h"
 #include "version.h"
@@ -263,8 +264,11 @@ void print_text(const HandOffRecord& r, const ContestBoard* board) {
 
 }  // namespace
 
-int main(int argc, char** argv) {
+namespace record {
+
+int Main(int argc, char** argv) {
   platform::open_standard_streams();
+  have_names = false;
   Args args;
   const int rc = parse_args(argc, argv, args);
   if (rc >= 0) return rc;
@@ -308,3 +312,5 @@ int main(int argc, char** argv) {
     print_json(args.state, r, with_board ? &board : nullptr, args.contest);
   return finish_output();
 }
+
+}  // namespace record
