@@ -373,7 +373,15 @@ TEST_F(Play, FailuresEndTheLoopWithTheirCode) {
        {},
        "",
        64,
-       "fightfront-play: --pause 'soon': expected a whole number of seconds\n"
+       "fightfront-play: --pause 'soon': expected a whole number of seconds, 0 to 86400\n"
+       "Try 'fightfront-play --help' for the options.\n",
+       0},
+      {"a pause the preview would refuse after the set-up",
+       {"--pause", "86401"},
+       {"STAND_IN_ACTIONS=exit:3"},
+       "",
+       64,
+       "fightfront-play: --pause '86401': expected a whole number of seconds, 0 to 86400\n"
        "Try 'fightfront-play --help' for the options.\n",
        0},
   };

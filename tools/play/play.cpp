@@ -52,18 +52,19 @@ void usage(std::FILE* out) {
                "                     fightfront's exit code in FIGHTFRONT_EXIT (default:\n"
                "                     $FIGHTFRONT_FIGHT; without one, fightfront-preview shows\n"
                "                     the match set-up and the title comes back)\n"
-               "  --pause SECONDS    how long the preview shows a set-up (default: its own,\n"
-               "                     30 s, 8 s after the idle demo)\n"
+               "  --pause SECONDS    how long the preview shows a set-up, 0 to 86400 (default:\n"
+               "                     its own, 30 s, 8 s after the idle demo)\n"
                "  --help, --version\n"
                "\n"
                "Other options go to fightfront as given (fightfront --help); relative paths\n"
                "given to --data, --input and --config are taken from the current directory.\n"
                "The data pack is found once, from the current directory, as fightfront finds\n"
                "it, and never in DIR. One caller at a time works in a results folder.\n"
-               "Exit codes: 0 the players quit or closed the window, 64 a bad command line,\n"
-               "75 another caller works in DIR, 77 DIR is not your own, 126 or 127 the fight\n"
-               "program cannot be run, 128 + n ended by signal n; else the failing exit code\n"
-               "of fightfront or the fight program.\n",
+               "Exit codes: 0 the players quit or closed the window, 4 no data pack found,\n"
+               "5 DIR cannot be made, entered or locked, 64 a bad command line, 75 another\n"
+               "caller works in DIR, 77 DIR is not your own, 126 or 127 the fight program\n"
+               "cannot be run, 128 + n ended by signal n; else the failing exit code of\n"
+               "fightfront, the fight program or the preview.\n",
                kMe);
 }
 
@@ -119,8 +120,10 @@ int parse(int argc, char** argv, Setup& s) {
       s.fight = value;
       s.fight_from = "--fight";
     } else if (name == "--pause") {
-      if (value.size() > 5 || value.find_first_not_of("0123456789") != std::string::npos)
-        return bad("--pause '" + value + "': expected a whole number of seconds");
+      if (value.size() > 5 || value.find_first_not_of("0123456789") != std::string::npos ||
+          std::atoi(value.c_str()) > common::kPreviewLongestPause)  // refused now, not after a set-up
+        return bad("--pause '" + value + "': expected a whole number of seconds, 0 to " +
+                   std::to_string(common::kPreviewLongestPause));
       s.pause = std::atoi(value.c_str());
     } else if (name == "--data") {
       s.data = common::full_path(value);

@@ -42,9 +42,9 @@ namespace {
 
 constexpr const char* kMe = "fightfront-preview";
 constexpr int kQuitMark = 7;
-constexpr uint32_t kLongestPause = 86400;  // seconds: a day
-constexpr uint32_t kMatchPause = 30;       // seconds without --pause
-constexpr uint32_t kDemoPause = 8;         // the idle demo at most, so that the attract loop moves on
+constexpr uint32_t kLongestPause = common::kPreviewLongestPause;  // seconds
+constexpr uint32_t kMatchPause = 30;                              // seconds without --pause
+constexpr uint32_t kDemoPause = 8;  // the idle demo at most, so that the attract loop moves on
 
 struct Args {
   app::Options app;  // what the program's own start-up pieces read: --data, --video, --scale, ...
