@@ -1,7 +1,9 @@
 #!/bin/sh
-# Builds what running needs, the program and its data pack, and starts the
-# game; arguments are passed on (e.g. --scale 4, --video headless). Quiet: a
-# line per step, the compiler's output only when a step fails. A build folder
+# Builds what running needs, the programs and the data pack, and starts the
+# game through its caller, fightfront-play, in the results folder play/ of
+# the build folder: title, set-up, the preview of the match, title again.
+# Arguments are passed on (e.g. --scale 4, --fight COMMAND). Quiet: a line per
+# step, the compiler's output only when a step fails. A build folder
 # configured before (by test.sh) is used as it is.
 set -eu
 cd "$(dirname "$0")/.."
@@ -24,6 +26,6 @@ step "installing what building needs, if missing" ./scripts/setup.sh run
 if [ ! -f "$build/CMakeCache.txt" ]; then
   step "configuring $build" cmake -S . -B "$build" -DFIGHTFRONT_TESTS=OFF -DFIGHTFRONT_BENCH=OFF
 fi
-step "building fightfront and the data pack" cmake --build "$build" -j"$(nproc)" --target fightfront datapack_files
-echo "run.sh: starting $build/fightfront" >&2
-exec "$build/fightfront" "$@"
+step "building the programs and the data pack" cmake --build "$build" -j"$(nproc)" --target fightfront-play datapack_files
+echo "run.sh: starting $build/fightfront-play in $build/play" >&2
+exec "$build/fightfront-play" --dir "$build/play" "$@"

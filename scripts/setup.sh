@@ -20,6 +20,8 @@ if [ "${1:-all}" != run ]; then
   [ -n "${FIGHTFRONT_CHROMIUM:-}" ] || command -v chromium >/dev/null || command -v chromium-browser >/dev/null ||
     packages="$packages chromium"
   command -v npm >/dev/null || packages="$packages npm"
+  # The site's scripts minified and its files gzipped smaller (web/make-site.mjs).
+  packages="$packages zopfli node-terser"
 fi
 
 if ! command -v dpkg-query >/dev/null 2>&1 || ! command -v apt-get >/dev/null 2>&1; then

@@ -9,20 +9,21 @@
 #   ./scripts/web.sh          builds (again only what changed)
 #   ./scripts/web.sh serve    builds, then serves the page on 127.0.0.1:8080
 #
-# Needs emscripten, Node.js and npm (scripts/setup.sh installs them). The
-# data pack is painted by the native generator: DATAPACK=PROGRAM, or the one
-# built in native/.
+# Needs emscripten, Node.js, npm, zopfli and terser (scripts/setup.sh
+# installs them). The data pack is painted by the native generator:
+# DATAPACK=PROGRAM, or the one built in native/.
 set -eu
 action=${1:-}
 cd "$(dirname "$0")/.."
 mkdir -p "${WEB_BUILD:-build-web}"
 out=$(cd "${WEB_BUILD:-build-web}" && pwd)
-for tool in emcmake em++ node npm; do
+for tool in emcmake em++ node npm zopfli; do
   command -v "$tool" >/dev/null || { echo "web: $tool is missing: run scripts/setup.sh" >&2; exit 1; }
 done
 # The NodeSource node does not look in Debian's folder of Node modules, which
-# emscripten needs.
+# emscripten and the site's minifier (terser) need.
 export NODE_PATH="${NODE_PATH:+$NODE_PATH:}/usr/share/nodejs"
+node -e 'require("terser")' 2>/dev/null || { echo "web: terser (node-terser) is missing: run scripts/setup.sh" >&2; exit 1; }
 
 # npm packages as package-lock.json pins them, in npm/node_modules, installed
 # again when it changed.

@@ -2,21 +2,44 @@
 //   SITE/data.pack   every file of PACK_DIR in one: a little-endian 32-bit
 //                    length, a JSON list of [name, bytes], then the files'
 //                    bytes in that order
-//   SITE/<module>    the page's module and the record reader from MODULE_DIR
+//   SITE/<module>    the page's module from MODULE_DIR
 //   SITE/<page>      the page's own files
-// and beside each file its gzip (level 9), which the server sends to
-// browsers that take it. Files of an earlier build that are not written
-// again are removed.
+// Scripts are minified by terser (Debian's node-terser: emscripten's own
+// closure pass needs a compiler Debian does not have), and beside each file
+// is its gzip by zopfli (Debian's zopfli: a gzip stream that any browser
+// inflates, a sixth smaller than zlib's level 9 on the pack), which the
+// server sends to browsers that take it. Files of an earlier build that are
+// not written again are removed.
+import { execFile } from "node:child_process";
 import { mkdirSync, readdirSync, readFileSync, rmSync, statSync, writeFileSync } from "node:fs";
+import { createRequire } from "node:module";
 import { basename, join } from "node:path";
-import { gzipSync } from "node:zlib";
+import { promisify } from "node:util";
+import { gunzipSync } from "node:zlib";
 
 const [site, packDir, moduleDir, ...pageFiles] = process.argv.slice(2);
+let minify;
+try {
+  // Found through NODE_PATH (scripts/web.sh names Debian's folder of Node modules).
+  ({ minify } = createRequire(import.meta.url)("terser"));
+} catch (e) {
+  console.error("make-site: terser is missing (Debian: apt-get install node-terser; scripts/setup.sh does)");
+  process.exit(1);
+}
 mkdirSync(site, { recursive: true });
 const written = new Set();
-function put(name, bytes) {
-  writeFileSync(join(site, name), bytes);
-  writeFileSync(join(site, name + ".gz"), gzipSync(bytes, { level: 9 }));
+const zipped = [];
+async function put(name, bytes) {
+  if (name.endsWith(".js")) {
+    const out = await minify(bytes.toString("utf8"), { compress: true, mangle: true });
+    bytes = Buffer.from(out.code);
+  }
+  const path = join(site, name);
+  writeFileSync(path, bytes);
+  zipped.push(promisify(execFile)("zopfli", ["-c", path], { encoding: "buffer", maxBuffer: 1 << 26 }).then(({ stdout }) => {
+    if (!gunzipSync(stdout).equals(bytes)) throw new Error(name + ": zopfli's gzip does not give the file back");
+    writeFileSync(path + ".gz", stdout);
+  }));
   written.add(name).add(name + ".gz");
 }
 
@@ -27,10 +50,15 @@ const files = names.map((n) => readFileSync(join(packDir, n)));
 const index = Buffer.from(JSON.stringify(names.map((n, i) => [n, files[i].length])));
 const head = Buffer.alloc(4);
 head.writeUInt32LE(index.length);
-put("data.pack", Buffer.concat([head, index, ...files]));
+await put("data.pack", Buffer.concat([head, index, ...files]));
 
-for (const m of ["fightfront.js", "fightfront.wasm", "fightfront-record.js", "fightfront-record.wasm"])
-  put(m, readFileSync(join(moduleDir, m)));
-for (const f of pageFiles) put(basename(f), readFileSync(f));
+for (const m of ["fightfront.js", "fightfront.wasm"]) await put(m, readFileSync(join(moduleDir, m)));
+for (const f of pageFiles) await put(basename(f), readFileSync(f));
+try {
+  await Promise.all(zipped);
+} catch (e) {
+  console.error("make-site: " + (e.code === "ENOENT" ? "zopfli is missing (Debian: apt-get install zopfli; scripts/setup.sh does)" : e.message));
+  process.exit(1);
+}
 
 for (const n of readdirSync(site)) if (!written.has(n)) rmSync(join(site, n), { recursive: true });

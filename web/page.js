@@ -1,8 +1,10 @@
 // The page around the program: it fetches the module and the data pack,
 // runs the program (fightfront.js, built from the same sources as the
 // native program) with this page as its host, shows its picture, gives it
-// the keys and plays its sound; after the hand-off it shows the match set-up
-// as fightfront-record reads it from the state file, and offers the files.
+// the keys and plays its sound; after the hand-off it runs the module's
+// record reader and match preview on the state file: the panel shows the
+// set-up in words and offers the files, the canvas the preview, and a key
+// or the preview's pause brings the title back.
 //
 // The program takes what this page queues at its service points
 // (source/host/web.cpp, source/sound/audio_web.cpp): nothing here calls
@@ -123,9 +125,11 @@
       }
     }
   };
+  // (The site's minifier renames the function: the worklet gets it by the
+  // name it uses.)
   const workletSource =
-    Output.toString() +
-    "\nOutput.prototype.push=" + Output.prototype.push.toString() +
+    "var Output=" + Output.toString() +
+    ";\nOutput.prototype.push=" + Output.prototype.push.toString() +
     ";\nOutput.prototype.clear=" + Output.prototype.clear.toString() +
     ";\nOutput.prototype.fill=" + Output.prototype.fill.toString() +
     `;
@@ -319,23 +323,34 @@ registerProcessor("fightfront-output", class extends AudioWorkletProcessor {
     close() {},
   };
 
-  // ---- A run --------------------------------------------------------------
-  let files = null;
-  function run() {
+  // ---- The round: the front end, then the preview of its set-up ----------
+  // Every program runs in an instance of its own of the one module, with the
+  // data pack in its memory file system: the front end (main) once a match;
+  // after its hand-off, in a new instance holding the state file it left
+  // (and "Contest.dat"), the record reader for the panel and then the match
+  // preview, which ends on a key or after the pause; then the front end
+  // again, from its title.
+  let files = null;  // the data pack: [name, bytes]
+  const pause = query.get("pause");  // --pause of the preview, in seconds
+  // What the status line says during the preview; the idle demo's pause is
+  // 8 s at most, as the preview keeps it.
+  function previewHint(demo) {
+    const given = pause === null ? 30 : Number(pause);
+    const seconds = demo ? Math.min(given, 8) : given;
+    return "match preview: any key goes back to the title" + (isNaN(seconds) ? "" : " (by itself after " + seconds + " s)");
+  }
+
+  function resetKeys() {
     events = [];
     held.clear();
     taken.clear();
-    $("result").hidden = true;
-    $("shot").disabled = false;
-    status.textContent = "keys: W A D X S · I J L , K · keypad 8 4 6 2 5";
-    const args = [];
-    if (query.has("seed")) args.push("--seed", query.get("seed"));
-    if (query.get("sound") === "off") args.push("--no-sound");
-    const M = {
-      arguments: args,
+  }
+
+  // A new instance of the module: `M` says what it runs and what happens at
+  // its end; `extra` are files beside the pack, [name, bytes].
+  function instance(M, extra) {
+    Object.assign(M, {
       page,
-      print: (t) => console.log(t),
-      printErr: (t) => console.warn(t),
       instantiateWasm(imports, receive) {
         compiled.then((m) => WebAssembly.instantiate(m, imports)).then((i) => receive(i), failed);
         return {};
@@ -344,19 +359,56 @@ registerProcessor("fightfront-output", class extends AudioWorkletProcessor {
         () => {
           M.FS.mkdir("/play");
           M.FS.chdir("/play");
-          for (const [name, bytes] of files) M.FS.writeFile(name, bytes);
+          for (const [name, bytes] of files.concat(extra)) M.FS.writeFile(name, bytes);
         },
       ],
-      onExit: (code) => finished(M, code),
       onAbort: (what) => failed(what),
+    });
+    return window.createFightfront(M);
+  }
+
+  // Calls the program `entry` of a ready instance as main is called (argc,
+  // argv: the strings in the instance's memory, which goes with it). Its
+  // exit code when it returns or ends the instance before it waits; one
+  // that waits returns as its first wait begins and ends through onExit.
+  function callProgram(M, entry, args) {
+    const argv = M._malloc(4 * (args.length + 1));
+    args.forEach((a, i) => (M.HEAPU32[(argv >> 2) + i] = M.allocateUTF8(a)));
+    M.HEAPU32[(argv >> 2) + args.length] = 0;
+    try {
+      return M[entry](args.length, argv);
+    } catch (e) {
+      if (e && e.name === "ExitStatus") return e.status;
+      throw e;
+    }
+  }
+
+  function run() {
+    resetKeys();
+    $("again").hidden = true;
+    $("shot").disabled = false;
+    status.textContent = "keys: W A D X S · I J L , K · keypad 8 4 6 2 5";
+    const args = [];
+    if (query.has("seed")) args.push("--seed", query.get("seed"));
+    if (query.get("sound") === "off") args.push("--no-sound");
+    const M = {
+      arguments: args,
+      print: (t) => console.log(t),
+      printErr: (t) => console.warn(t),
+      onExit: (code) => handedOff(M, code),
     };
     program = M;
-    window.createFightfront(M);
+    instance(M, []).catch(() => {});  // onAbort says why
   }
 
   function failed(what) {
     program = null;
-    status.textContent = "the program stopped: " + what;
+    $("shot").disabled = true;
+    status.textContent = "the program stopped";
+    $("summary").textContent = "The program stopped: " + what;
+    table([], []);
+    $("result").hidden = false;
+    $("again").hidden = false;
   }
 
   function readResult(M, name) {
@@ -367,38 +419,70 @@ registerProcessor("fightfront-output", class extends AudioWorkletProcessor {
     }
   }
 
-  // fightfront-record, built for the page, on the state file: its JSON.
-  function readRecord(state) {
-    return loadScript("fightfront-record.js").then(
-      () =>
-        new Promise((resolve) => {
-          const out = [];
-          const err = [];
-          const R = {
-            arguments: ["screen.vga"],
-            print: (t) => out.push(t),
-            printErr: (t) => err.push(t),
-            preRun: [() => R.FS.writeFile("screen.vga", state)],
-            onExit: (code) => resolve({ code, json: code === 0 ? JSON.parse(out.join("\n")) : null, error: err.join("\n") }),
-          };
-          window.createFightfrontRecord(R);
-        }),
-    );
-  }
-
   function cell(row, text, tag) {
     const c = document.createElement(tag || "td");
     c.textContent = text;
     row.append(c);
   }
+  function table(head, rows) {
+    const t = $("slots");
+    t.textContent = "";
+    if (!rows.length) return;
+    const h = document.createElement("tr");
+    for (const text of head) cell(h, text, "th");
+    t.append(h);
+    for (const [key, ...texts] of rows) {
+      const r = document.createElement("tr");
+      r.dataset.slot = key;
+      for (const text of texts) cell(r, text);
+      t.append(r);
+    }
+  }
+  const character = (c, name) => (name === undefined ? String(c) : c + " " + name);
+  const list = (items) => (items.length < 2 ? items.join("") : items.slice(0, -1).join(", ") + " and " + items[items.length - 1]);
 
-  function finished(M, code) {
+  // The panel: what the record reader read from the state file (and
+  // "Contest.dat"), in words.
+  function showRecord(j) {
+    const summary = $("summary");
+    if (j.quit) {
+      summary.textContent = "The players quit: no match was set up.";
+      table([], []);
+      return;
+    }
+    const mode = j.mode_name[0].toUpperCase() + j.mode_name.slice(1);
+    const head = (j.demo ? "Idle demo: " + j.mode_name : mode) + " play, level " + j.level;
+    if (j.contest) {
+      const c = j.contest;
+      const contestants = c.board.filter((b) => b.owner > 0).sort((a, b) => a.owner - b.owner);
+      summary.textContent = "Contest of " + c.board_slots + " board slots, level " + c.level + ", " +
+        c.contestants + (c.contestants === 1 ? " contestant: " : " contestants: ") +
+        list(contestants.map((b) => (b.name !== undefined ? b.name : "character " + b.character) + " (contestant " + b.owner + ")")) + ".";
+      // Numbered from 1, as the preview's board lists them.
+      table(["board", "who", "character"],
+        c.board.map((b) => [b.slot, b.slot + 1, b.owner > 0 ? "contestant " + b.owner : "computer", character(b.character, b.name)]));
+      return;
+    }
+    const players = j.players.map((p) => "player " + p);
+    if (j.slots.some((s) => s.taking_part && s.control > 2)) players.push("the computer");
+    summary.textContent = head + ", " + j.fighters + " fighters" +
+      (j.mode === 2 ? " in " + j.groups + " groups" : "") + ": " + list(players) + ".";
+    table(["slot", "who", "character", "group", "x", "y"],
+      j.slots.map((s) => s.taking_part
+        ? [s.slot, s.slot, s.controller, character(s.character, s.name), s.group, s.x_candidates.join(" or "), s.y]
+        : [s.slot, s.slot, "empty", "", "", "", ""]));
+  }
+
+  // The front end ended: its hand-off (or its failure) is shown, the files
+  // are offered, and the preview runs on them.
+  function handedOff(M, code) {
     program = null;
     $("shot").disabled = true;
     status.textContent = "hand-off, exit code " + code;
     const state = readResult(M, "screen.vga");
-    const contest = readResult(M, "Contest.dat");
+    const contest = code === 2 ? readResult(M, "Contest.dat") : null;
     const filesDiv = $("files");
+    for (const a of filesDiv.querySelectorAll("a")) URL.revokeObjectURL(a.href);  // the last hand-off's
     filesDiv.textContent = "";
     const offer = (bytes, name) => {
       if (!bytes) return;
@@ -410,45 +494,79 @@ registerProcessor("fightfront-output", class extends AudioWorkletProcessor {
     };
     offer(state, "screen.vga");
     offer(contest, "Contest.dat");
-    const show = (r) => {
-      const summary = $("summary");
-      const table = $("slots");
-      table.textContent = "";
-      const j = r.json;
-      if (!j) {
-        summary.textContent = "No match set-up: " + r.error;
-      } else if (j.quit) {
-        summary.textContent = "Quit: no match was set up.";
-      } else {
-        summary.textContent =
-          (j.demo ? "Idle demo, " : "") + j.mode_name + " play, level " + j.level +
-          ", players " + (j.players.length ? j.players.join(", ") : "none") + ".";
-        const head = document.createElement("tr");
-        for (const h of ["slot", "taking part", "controller", "character", "group", "position"]) cell(head, h, "th");
-        table.append(head);
-        for (const s of j.slots) {
-          const row = document.createElement("tr");
-          row.dataset.slot = s.slot;
-          cell(row, s.slot);
-          cell(row, s.taking_part ? "yes" : "no");
-          cell(row, s.controller);
-          cell(row, s.character);
-          cell(row, s.group);
-          cell(row, s.x + ", " + s.y);
-          table.append(row);
-        }
-      }
-      document.body.dataset.record = JSON.stringify(j);
-      document.body.dataset.exitCode = code;
-      document.body.dataset.audioRan = audio.everRan;
-      document.body.dataset.audioSamples = audio.posted + " " + audio.played;
-      $("result").hidden = false;
-      $("again").focus();
-    };
-    if (state) readRecord(state).then(show, (e) => show({ json: null, error: String(e) }));
-    else show({ json: null, error: "no state file" });
+    const body = document.body.dataset;
+    body.exitCode = code;
+    body.audioRan = audio.everRan;
+    body.audioSamples = audio.posted + " " + audio.played;
+    body.phase = "record";
+    $("result").hidden = false;
+    if (!state) {
+      $("summary").textContent = "The program stopped with exit code " + code + " and left no state file.";
+      table([], []);
+      body.record = "null";
+      $("again").hidden = false;
+      return;
+    }
+    preview(state, contest);
   }
-  $("again").onclick = run;
+
+  function preview(state, contest) {
+    const out = [];
+    const errors = [];
+    let phase = "record";
+    const P = {
+      noInitialRun: true,
+      print: (t) => (phase === "record" ? out.push(t) : console.log(t)),
+      printErr: (t) => {
+        errors.push(t);
+        console.warn(t);
+      },
+      onExit: (code) => {
+        if (phase === "preview") previewEnded(code, errors);
+      },
+    };
+    const extra = [["screen.vga", state]];
+    const withBoard = contest ? ["--contest", "Contest.dat"] : [];
+    if (contest) extra.push(["Contest.dat", contest]);
+    instance(P, extra).then(() => {
+      const body = document.body.dataset;
+      const code = callProgram(P, "_fightfront_record", ["fightfront-record", "--data", ".", ...withBoard, "screen.vga"]);
+      const j = code === 0 ? JSON.parse(out.join("\n")) : null;
+      body.record = JSON.stringify(j);
+      if (!j) {
+        $("summary").textContent = "No match set-up: " + errors.join(" ");
+        table([], []);
+        $("again").hidden = false;
+        return;
+      }
+      showRecord(j);
+      if (j.quit) {
+        $("again").hidden = false;
+        return;
+      }
+      phase = body.phase = "preview";
+      resetKeys();
+      program = P;
+      $("shot").disabled = false;
+      status.textContent = previewHint(j.demo);
+      const args = ["fightfront-preview", ...(pause === null ? [] : ["--pause", pause]), ...withBoard, "screen.vga"];
+      callProgram(P, "_fightfront_preview", args);
+    }).catch(failed);
+  }
+
+  // The preview ended: on a key or the pause's end the title comes again;
+  // leaving the page ends the round; anything else is shown.
+  function previewEnded(code, errors) {
+    program = null;
+    $("shot").disabled = true;
+    document.body.dataset.phase = "ended";
+    if (code === 0) run();
+    else if (code !== 10) failed("the preview ended with exit code " + code + ": " + errors.join(" "));
+  }
+  $("again").onclick = () => {
+    $("again").blur();  // the keys go on to the program, not to the button
+    run();
+  };
 
   Promise.all([compiled, pack, factory])
     .then(([, f]) => {

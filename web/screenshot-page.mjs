@@ -1,13 +1,16 @@
-// node web/screenshot-page.mjs [SITE [OUT]]: the README's picture of the page
-// (default: build-web/site, docs/images/web-page.png), the title menu in
-// headless Chromium at 1100 x 800.
+// node web/screenshot-page.mjs [SITE [TITLE_PNG [PREVIEW_PNG]]]: the README's
+// pictures of the page (default: build-web/site, docs/images/web-page.png,
+// docs/images/web-preview.png) in headless Chromium at 1100 x 800: the
+// title menu, and the match preview with its panel after a single-play
+// set-up of two players (the browser test's keys, ?seed=1995).
 import { execFileSync, spawn } from "node:child_process";
 import { join, resolve } from "node:path";
 import { webPackage } from "./npm.mjs";
 
 const root = resolve(new URL("..", import.meta.url).pathname);
 const site = resolve(process.argv[2] || join(root, "build-web/site"));
-const out = resolve(process.argv[3] || join(root, "docs/images/web-page.png"));
+const titleOut = resolve(process.argv[3] || join(root, "docs/images/web-page.png"));
+const previewOut = resolve(process.argv[4] || join(root, "docs/images/web-preview.png"));
 const { chromium } = webPackage(site, "playwright-core");
 const server = spawn(process.execPath, [join(root, "web/serve.mjs"), site, "0"], { stdio: ["ignore", "pipe", "inherit"] });
 const url = await new Promise((ok) => server.stdout.once("data", (b) => ok(String(b).trim())));
@@ -17,9 +20,18 @@ const browser = await chromium.launch({
 });
 try {
   const page = await browser.newPage({ viewport: { width: 1100, height: 800 } });
-  await page.goto(url);
+  await page.goto(url + "?seed=1995");
   await page.waitForTimeout(1500);
-  await page.screenshot({ path: out });
+  await page.screenshot({ path: titleOut });
+  for (const k of ["s", "d", "d", "s", "s", "k", "d", "k", "s"]) {
+    await page.keyboard.press("Key" + k.toUpperCase());
+    await page.waitForTimeout(300);
+  }
+  await page.waitForTimeout(3000);  // the versus screen
+  await page.keyboard.press("Enter");
+  await page.waitForFunction(() => document.body.dataset.phase === "preview", null, { timeout: 15000 });
+  await page.waitForTimeout(500);
+  await page.screenshot({ path: previewOut });
 } finally {
   await browser.close();
   server.kill();

@@ -3,7 +3,8 @@
 //
 // The page served on the loopback interface, in headless Chromium:
 //   - what it transfers until the title shows, gzipped as the server sends
-//     it, file by file (and the record reader it fetches after a hand-off);
+//     it, file by file, and what more after a hand-off (the quit's: the
+//     record reader and the preview are in the module it has);
 //   - navigation to the title on the canvas, over 10 loads (each in a new
 //     browser context, so nothing is cached): the time of the first picture
 //     put on the canvas that shows the title, from the navigation's start;
@@ -12,7 +13,7 @@
 //     renderer's main thread (which other load on the machine does not
 //     inflate).
 import { execFileSync, spawn } from "node:child_process";
-import { mkdtempSync, readdirSync, readFileSync, rmSync, statSync, symlinkSync, writeFileSync } from "node:fs";
+import { mkdtempSync, readdirSync, readFileSync, rmSync, symlinkSync, writeFileSync } from "node:fs";
 import { tmpdir } from "node:os";
 import { join, resolve } from "node:path";
 import { webPackage } from "../../web/npm.mjs";
@@ -94,6 +95,7 @@ function rendererCpu() {
 try {
   const times = [];
   let transfers = null;
+  let handOff = null;
   for (let i = 0; i < 10; i++) {
     const context = await browser.newContext();
     const page = await context.newPage();
@@ -106,6 +108,13 @@ try {
     if (i === 0) {
       transfers = [];
       for (const r of responses) transfers.push([new URL(r.url()).pathname, (await r.request().sizes()).responseBodySize]);
+      // Leaving the page quits: the quit hand-off, read by the module's
+      // record reader, and the panel offers to start again.
+      const before = responses.length;
+      await page.evaluate(() => window.dispatchEvent(new Event("pagehide")));
+      await page.waitForSelector("#again:not([hidden])", { timeout: 10000 });
+      handOff = 0;
+      for (const r of responses.slice(before)) handOff += (await r.request().sizes()).responseBodySize;
     }
     if (i === 9) {
       // Idle at the title menu.
@@ -130,8 +139,7 @@ try {
     total += bytes;
     console.log(`  ${path.padEnd(24)} ${bytes} bytes`);
   }
-  const record = ["fightfront-record.js", "fightfront-record.wasm"].reduce((n, f) => n + statSync(join(site, f + ".gz")).size, 0);
-  console.log(`transferred until the title: ${total} bytes (${(total / 1024).toFixed(1)} KiB) gzipped; after a hand-off the record reader: ${record} bytes more`);
+  console.log(`transferred until the title: ${total} bytes (${(total / 1024).toFixed(1)} KiB) gzipped; after a hand-off: ${handOff} bytes more`);
   times.sort((a, b) => a - b);
   console.log(`navigation to title: median ${((times[4] + times[5]) / 2).toFixed(0)} ms (${times.map((t) => t.toFixed(0)).join(" ")})`);
 } finally {

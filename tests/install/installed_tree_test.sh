@@ -21,7 +21,8 @@ for f in bin/fightfront bin/fightfront-play bin/fightfront-preview bin/fightfron
   share/man/man1/fightfront-record.1.gz share/man/man1/grhtool.1.gz \
   share/applications/fightfront.desktop share/metainfo/io.github.fightfront.fightfront.metainfo.xml \
   share/icons/hicolor/16x16/apps/fightfront.png share/icons/hicolor/256x256/apps/fightfront.png \
-  share/doc/fightfront/README.md share/doc/fightfront/docs/handoff.md share/doc/fightfront/copyright \
+  share/doc/fightfront/README.md share/doc/fightfront/docs/handoff.md share/doc/fightfront/docs/record.schema.json \
+  share/doc/fightfront/copyright \
   share/doc/fightfront/LICENSE share/doc/fightfront/licenses/tomlplusplus.txt; do
   [ -f "$root/$f" ] || fail "not installed: $f"
 done

@@ -307,7 +307,7 @@ TEST(Preview, ASignalEndsItAsTheWindowsClose) {
     sp.timeout_ms = 20000;
     const ffprog::RunResult r = ffprog::Program::spawn(
         {FIGHTFRONT_PREVIEW, "--video", "headless", "--data", FIGHTFRONT_PACK, "--state", "end.vga", "state.vga"}, sp);
-    EXPECT_EQ(r.exit_code, kPreviewWindowClosed) << r.err;
+    EXPECT_EQ(r.exit_code, common::kPreviewWindowClosed) << r.err;
     EXPECT_LT(r.wall_ms, 10000);
     EXPECT_EQ(prog.snapshot("end.vga").size(), static_cast<size_t>(ffprog::kStateBytes));
   }

@@ -162,22 +162,29 @@ class Program {
     return r;
   }
 
-  // Runs any program (the record reader, ...) with the same capture.
-  static RunResult spawn(const std::vector<std::string>& args, const SpawnOptions& sp = {}) {
-    RunResult r;
+  // The environment of a program under test: this process's with
+  // `changes` ("NAME=value" sets, "NAME" removes), and never the settings of
+  // the user who runs the tests (a test's own change comes after this one
+  // and wins).
+  static std::vector<std::string> environment(const std::vector<std::string>& changes) {
     std::vector<std::string> env;
     for (char** e = environ; *e != nullptr; ++e) env.emplace_back(*e);
-    // Never the settings of the user who runs the tests (a test's own
-    // change comes after this one and wins).
-    std::vector<std::string> changes = {"XDG_CONFIG_HOME=/nonexistent/fightfront-tests"};
-    changes.insert(changes.end(), sp.env.begin(), sp.env.end());
-    for (const std::string& change : changes) {
+    std::vector<std::string> all = {"XDG_CONFIG_HOME=/nonexistent/fightfront-tests"};
+    all.insert(all.end(), changes.begin(), changes.end());
+    for (const std::string& change : all) {
       const std::string name = change.substr(0, change.find('='));
       env.erase(std::remove_if(env.begin(), env.end(),
                                [&](const std::string& e) { return e.compare(0, name.size() + 1, name + "=") == 0; }),
                 env.end());
       if (change.find('=') != std::string::npos) env.push_back(change);
     }
+    return env;
+  }
+
+  // Runs any program (the record reader, ...) with the same capture.
+  static RunResult spawn(const std::vector<std::string>& args, const SpawnOptions& sp = {}) {
+    RunResult r;
+    std::vector<std::string> env = environment(sp.env);
     std::vector<char*> envp;
     for (std::string& e : env) envp.push_back(e.data());
     envp.push_back(nullptr);

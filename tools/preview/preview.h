@@ -63,4 +63,13 @@ bool LoadArt(Art& art, std::string& error);
 // The roster as the front end's reader left it (LoadData: "data.dat").
 void RosterOfFrontEnd(Roster& roster);
 
+// ---- The program -----------------------------------------------------------------------
+
+// fightfront-preview on its command line (argv[0] its name), for its main
+// and for the web page's module, which runs it on the state file a hand-off
+// left in the module's memory file system. Returns the exit code of a run
+// that shows nothing (--help, a bad command line); a run that shows the
+// set-up or refuses a file ends the process (emu::exit, std::exit).
+int Main(int argc, char** argv);
+
 }  // namespace preview

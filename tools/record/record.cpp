@@ -22,6 +22,7 @@
 #include "frontend.h"
 #include "handoff_record.h"
 #include "machine.h"
+#include "record_program.h"
 #include "replace_file.h"
 #include "streams.h"
 #include "version.h"
@@ -262,9 +263,11 @@ void print_text(const HandOffRecord& r, const ContestBoard* board) {
 
 }  // namespace
 
-int main(int argc, char** argv) {
+namespace record {
+
+int Main(int argc, char** argv) {
   platform::open_standard_streams();
-  platform::utf8_arguments(argc, argv);
+  have_names = false;
   Args args;
   const int rc = parse_args(argc, argv, args);
   if (rc >= 0) return rc;
@@ -308,3 +311,5 @@ int main(int argc, char** argv) {
     print_json(args.state, r, with_board ? &board : nullptr, args.contest);
   return finish_output();
 }
+
+}  // namespace record

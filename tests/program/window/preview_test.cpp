@@ -60,7 +60,7 @@ int shown_then(const std::string& end) {
 
 TEST(WindowPreview, ClosingTheWindowEndsItWithItsOwnExitCode) {
   if (!have_x_tools()) GTEST_SKIP() << "Xvfb or xdotool not installed";
-  EXPECT_EQ(shown_then("close"), kPreviewWindowClosed);
+  EXPECT_EQ(shown_then("close"), common::kPreviewWindowClosed);
 }
 
 TEST(WindowPreview, AKeyEndsItWithExitCode0) {
