@@ -29,29 +29,10 @@ std::string known_folder(REFKNOWNFOLDERID which) {
 
 std::string below(const std::string& base, const std::string& rest) { return base.empty() ? base : base + "/" + rest; }
 
-// A path the system gives back with "\\?\" before it (long paths): the
-// form that a user and every other call know.
-std::wstring without_long_prefix(std::wstring path) {
-  if (path.rfind(L"\\\\?\\UNC\\", 0) == 0) return L"\\\\" + path.substr(8);
-  if (path.rfind(L"\\\\?\\", 0) == 0) return path.substr(4);
-  return path;
-}
-
 }  // namespace
 
 std::string program_folder() {
-  std::wstring exe(MAX_PATH, L'\0');
-  for (;;) {
-    const DWORD n = ::GetModuleFileNameW(nullptr, exe.data(), static_cast<DWORD>(exe.size()));
-    if (n == 0) return {};
-    if (n < exe.size()) {
-      exe.resize(n);
-      break;
-    }
-    if (exe.size() >= 32768) return {};
-    exe.resize(exe.size() * 2);
-  }
-  const std::string path = narrow(without_long_prefix(exe), true);
+  const std::string path = windows::module_path();
   const size_t slash = path.rfind('/');
   return slash == std::string::npos ? std::string() : path.substr(0, slash);
 }
@@ -122,7 +103,7 @@ std::string real_path(const std::string& path) {
     return {};
   }
   resolved.resize(n);
-  return narrow(without_long_prefix(resolved), true);
+  return windows::system_path(resolved);
 }
 
 }  // namespace platform

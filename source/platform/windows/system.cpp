@@ -28,6 +28,28 @@ std::string narrow(std::wstring_view text, bool slashes) {
   return out;
 }
 
+std::string system_path(std::wstring path) {
+  if (path.rfind(L"\\\\?\\UNC\\", 0) == 0)
+    path = L"\\\\" + path.substr(8);
+  else if (path.rfind(L"\\\\?\\", 0) == 0)
+    path = path.substr(4);
+  return narrow(path, true);
+}
+
+std::string module_path() {
+  std::wstring exe(MAX_PATH, L'\0');
+  for (;;) {
+    const DWORD n = ::GetModuleFileNameW(nullptr, exe.data(), static_cast<DWORD>(exe.size()));
+    if (n == 0) return {};
+    if (n < exe.size()) {
+      exe.resize(n);
+      return system_path(exe);
+    }
+    if (exe.size() >= 32768) return {};
+    exe.resize(exe.size() * 2);
+  }
+}
+
 int errno_of(DWORD error) {
   switch (error) {
     case ERROR_FILE_NOT_FOUND:

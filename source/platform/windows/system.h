@@ -16,6 +16,7 @@
 #include <aclapi.h>
 #include <bcrypt.h>
 #include <knownfolders.h>
+#include <sddl.h>
 #include <shellapi.h>
 #include <shlobj.h>
 #include <timeapi.h>
@@ -34,6 +35,13 @@ std::wstring widen(std::string_view text);
 // `slashes` (paths are the program's own text with '/'); an unpaired
 // surrogate becomes U+FFFD.
 std::string narrow(std::wstring_view text, bool slashes = false);
+
+// A path the system gave, as the program's text: UTF-8, '/' between
+// folders, without the "\\?\" that long paths come with.
+std::string system_path(std::wstring path);
+// The running program's executable (GetModuleFileNameW) as the program's
+// text; empty when it cannot be told.
+std::string module_path();
 
 // The errno value (as files.h names them) for a system error code.
 int errno_of(DWORD error);
