@@ -58,6 +58,10 @@ inline bool other_build() {
   return launcher != nullptr && *launcher != '\0';
 }
 
+// A full path as the program under test names it in its messages: as it
+// is here; the Windows build under Wine gives "/" the drive Z:.
+inline std::string shown_path(const std::string& path) { return other_build() ? "Z:" + path : path; }
+
 // `ms` after a program's start, time for it to be running: another build
 // takes a second more to start (Wine), and a signal before its handler is
 // in place would be lost.
