@@ -542,19 +542,6 @@ std::string reserve_screenshot_name(int64_t calendar_seconds) {
   return {};
 }
 
-#if defined(_WIN32)
-namespace {
-// The session ends (log-off, shut-down): the run ends as its quit does, as
-// a console's program does on the console's events (platform/signals.h).
-// Windows sends a program's windows WM_QUERYENDSESSION (0x11), then
-// WM_ENDSESSION (0x16).
-void SDLCALL on_windows_message(void* /*userdata*/, void* /*window*/, unsigned int message, Uint64 /*wparam*/,
-                                Sint64 /*lparam*/) {
-  if (message == 0x11 || message == 0x16) emu::request_quit();
-}
-}  // namespace
-#endif
-
 bool window_open(const HostConfig& config, std::string& why) {
   // A software framebuffer, not a texture behind a renderer; and no
   // compositor bypass, which makes some desktops flicker or stall when the
@@ -575,9 +562,6 @@ bool window_open(const HostConfig& config, std::string& why) {
     SDL_SetHint(SDL_HINT_VIDEODRIVER, drivers.c_str());
   }
   x11_tolerate_late_wakeups();
-#if defined(_WIN32)
-  SDL_SetWindowsMessageHook(on_windows_message, nullptr);
-#endif
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
     why = SDL_GetError();
     if (const char* d = std::getenv("DISPLAY"); d != nullptr && *d != '\0') why += std::string(", DISPLAY=") + d;
@@ -621,6 +605,7 @@ bool window_open(const HostConfig& config, std::string& why) {
   else
     SDL_SetWindowPosition(window_, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
   set_icon();
+  system_window_opened(window_);
   // Full screen before the window shows, so that it comes at its size
   // (and its surface is made once).
   fullscreen_ = false;
