@@ -499,6 +499,13 @@ TEST(Hostile, ToolsRefuseWhatIsNoRegularFileAndHugePictures) {
     int code;
     std::string message;
   };
+  // Far below the 16 MiB the picture would take decoded; the sanitizer's
+  // own memory (some 24 MiB in a tool's run) comes on top.
+#ifdef __SANITIZE_ADDRESS__
+  constexpr long kMaxKiB = 36 * 1024;
+#else
+  constexpr long kMaxKiB = 12 * 1024;
+#endif
   const Case cases[] = {
       {{FIGHTFRONT_RECORD, fifo}, 1, fifo + ": cannot open: " + kNotRegular},
       {{FIGHTFRONT_RECORD, "--contest", fifo, prog.path("state.vga")}, 3, kNotRegular},
@@ -518,7 +525,7 @@ TEST(Hostile, ToolsRefuseWhatIsNoRegularFileAndHugePictures) {
     const ffprog::RunResult r = ffprog::Program::spawn(c.args, sp);
     EXPECT_EQ(r.exit_code, c.code) << r.err;
     EXPECT_TRUE(has(r.err, c.message)) << r.err;
-    EXPECT_LT(r.usage.ru_maxrss, 12 * 1024) << "KiB";  // the big picture is not decoded
+    EXPECT_LT(r.usage.ru_maxrss, kMaxKiB) << "KiB";  // the big picture is not decoded
   }
   EXPECT_FALSE(ffprog::file_exists(prog.path("o.grh")));
 }

@@ -174,15 +174,11 @@ inline SettingsFile random_settings(std::mt19937& rng) {
       f.kind = "a key SDL does not know, or the screenshot's";
       break;
     case 17:
-      lines.push_back("[keys]");
-      lines.push_back("enter = [\"Q\"]");
-      lines.push_back("special = [\"Q\"]");
+      lines.insert(lines.end(), {"[keys]", "enter = [\"Q\"]", "special = [\"Q\"]"});
       f.kind = "a key bound twice";
       break;
     case 18:
-      lines.push_back("[sound]");
-      lines.push_back("volume = 5");
-      lines.push_back("volume = 6");
+      lines.insert(lines.end(), {"[sound]", "volume = 5", "volume = 6"});
       f.kind = "a key given twice";
       break;
     case 19: {
