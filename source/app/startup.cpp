@@ -148,7 +148,8 @@ void check_result_targets(const std::string& state) {
 
 }  // namespace
 
-DataFolder data_search(const Options& opt) { return find_data_dir(opt); }
+std::string data_search(const Options& opt) { return find_data_dir(opt).dir; }
+DataFolder data_folder(const Options& opt) { return find_data_dir(opt); }
 
 host::HostConfig host_settings(const Options& opt) { return host_config(opt); }
 

@@ -19,8 +19,10 @@ struct DataFolder {
 // the current directory when it holds "pal" (a regular file), the user's own
 // pack, the pack installed beside the program. Found nowhere: the places
 // tried on standard error, exit code 4. For the tools that read the pack as
-// the program does.
-DataFolder data_search(const Options& opt);
+// the program does: data_search gives the folder, data_folder also how it
+// was chosen.
+std::string data_search(const Options& opt);
+DataFolder data_folder(const Options& opt);
 
 // The host's configuration from the command line and the settings file in
 // force (after apply_settings): the window's size, scaling and full screen,

@@ -499,13 +499,6 @@ TEST(Hostile, ToolsRefuseWhatIsNoRegularFileAndHugePictures) {
     int code;
     std::string message;
   };
-  // Far below the 16 MiB the picture would take decoded; the sanitizer's
-  // own memory (some 24 MiB in a tool's run) comes on top.
-#ifdef __SANITIZE_ADDRESS__
-  constexpr long kMaxKiB = 36 * 1024;
-#else
-  constexpr long kMaxKiB = 12 * 1024;
-#endif
   const Case cases[] = {
       {{FIGHTFRONT_RECORD, fifo}, 1, fifo + ": cannot open: " + kNotRegular},
       {{FIGHTFRONT_RECORD, "--contest", fifo, prog.path("state.vga")}, 3, kNotRegular},
@@ -518,6 +511,10 @@ TEST(Hostile, ToolsRefuseWhatIsNoRegularFileAndHugePictures) {
        1,
        "4096 x 4096 is too large for a GRH picture (300 + width x height must stay below 65,536"},
   };
+  // The peak memory of a run that reads nothing, as the yardstick (a child's
+  // peak counts the test process it was forked from, larger under the
+  // sanitizers): the big picture decoded would add 16 MiB to it.
+  const long floor_kib = ffprog::Program::spawn({FIGHTFRONT_GRHTOOL, "--version"}).usage.ru_maxrss;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.args[0] + " " + c.args[1]);
     ffprog::SpawnOptions sp;
@@ -525,7 +522,7 @@ TEST(Hostile, ToolsRefuseWhatIsNoRegularFileAndHugePictures) {
     const ffprog::RunResult r = ffprog::Program::spawn(c.args, sp);
     EXPECT_EQ(r.exit_code, c.code) << r.err;
     EXPECT_TRUE(has(r.err, c.message)) << r.err;
-    EXPECT_LT(r.usage.ru_maxrss, kMaxKiB) << "KiB";  // the big picture is not decoded
+    EXPECT_LT(r.usage.ru_maxrss - floor_kib, 8 * 1024) << r.usage.ru_maxrss << " KiB, " << floor_kib << " KiB at rest";
   }
   EXPECT_FALSE(ffprog::file_exists(prog.path("o.grh")));
 }

@@ -236,8 +236,7 @@ int main(int argc, char** argv) {
   std::error_code ec;
   if (!args.app.data_dir.empty() && !std::filesystem::is_directory(args.app.data_dir, ec))
     return bad("--data " + args.app.data_dir + ": not a directory");
-  const app::DataFolder data = app::data_search(args.app);
-  emu::set_data_dir(data.dir, data.origin);
+  emu::set_data_dir(app::data_search(args.app));
   LoadData();  // "data.dat" by the front end's reader: its message and exit code 4 when malformed
   preview::Roster roster;
   preview::RosterOfFrontEnd(roster);
