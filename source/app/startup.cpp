@@ -27,6 +27,10 @@ namespace {
 
 std::string record_path;
 
+// Written by the front end's contest hand-off (WriteContest) in the current
+// directory.
+constexpr char kContestFile[] = "Contest.dat";
+
 // At exit, before the state file: the recording closed and renamed.
 int close_recording(int code) {
   if (!record_close()) {
@@ -46,37 +50,59 @@ host::HostConfig host_config(const Options& opt) {
   return config;
 }
 
-bool holds_palette(const std::string& dir) { return !emu::dos_find(dir, "pal").empty(); }
+// The packs beside the program, from its folder, and what a message calls
+// them: installed, or in a build folder; under Node the program is the web
+// build's script, whose pack is beside the script's folder.
+struct Beside {
+  const char* path;
+  const char* origin;
+};
+#if defined(__EMSCRIPTEN__)
+constexpr Beside kPacksBesideProgram[] = {{"../pack", "the pack beside the program"}};
+#else
+constexpr Beside kPacksBesideProgram[] = {{FIGHTFRONT_DATA_FROM_BINDIR, "the pack installed with the program"},
+                                          {"data", "the pack beside the program"}};
+#endif
+
+// A folder holds the palette file "pal" (whatever its letter case) when that
+// is a regular file, or a link to one: a folder, a pipe or a dangling link
+// of that name does not make a data folder.
+bool holds_palette(const std::string& dir) {
+  const std::string pal = emu::dos_find(dir, "pal");
+  std::error_code ec;
+  return !pal.empty() && std::filesystem::is_regular_file(pal, ec);
+}
 
 // Where the data files are read: --data; else FIGHTFRONT_DATA; else the
 // current directory when it holds "pal" (a DOS-style game folder); else the
 // user's own pack in $XDG_DATA_HOME/fightfront; else the pack installed
 // beside the program (../share/fightfront from it, or data beside it in a
-// build folder). Found nowhere: the places tried, exit code 4.
-std::string find_data_dir(const Options& opt) {
-  if (!opt.data_dir.empty()) return opt.data_dir;
+// build folder; under Node, the web build's pack beside the script's
+// folder). Found nowhere: the places tried, exit code 4.
+DataFolder find_data_dir(const Options& opt) {
+  if (!opt.data_dir.empty()) return {opt.data_dir, "given with --data"};
   const char* env = std::getenv("FIGHTFRONT_DATA");
   if (env != nullptr && env[0] != '\0') {
     if (!platform::is_directory(env)) {
       std::fprintf(stderr, "fightfront: FIGHTFRONT_DATA=%s: %s\n", env, std::strerror(errno));
       std::exit(4);
     }
-    return env;
+    return {env, "found through FIGHTFRONT_DATA"};
   }
-  if (holds_palette("")) return "";
+  if (holds_palette("")) return {"", "the current directory, which holds pal"};
 
   std::vector<std::string> tried = {"the current directory, " + common::full_path(".")};
-  std::vector<std::filesystem::path> places;
+  std::vector<DataFolder> places;
   if (const std::string user = platform::data_home(); !user.empty())
-    places.push_back(std::filesystem::path(user) / "fightfront");
+    places.push_back({(std::filesystem::path(user) / "fightfront").string(), "the user's own pack"});
   const std::filesystem::path bin = platform::program_folder();
   if (!bin.empty()) {
-    places.push_back((bin / FIGHTFRONT_DATA_FROM_BINDIR).lexically_normal());
-    places.push_back(bin / "data");
+    for (const auto& [beside, origin] : kPacksBesideProgram)
+      places.push_back({(bin / beside).lexically_normal().string(), origin});
   }
-  for (const std::filesystem::path& p : places) {
-    if (holds_palette(p.string())) return p.string();
-    tried.push_back(p.string());
+  for (const DataFolder& p : places) {
+    if (holds_palette(p.dir)) return p;
+    tried.push_back(p.dir);
   }
   std::fprintf(stderr, "fightfront: no data pack found: none of these folders holds the palette file \"pal\":\n");
   for (const std::string& t : tried) std::fprintf(stderr, "  %s\n", t.c_str());
@@ -100,9 +126,30 @@ void check_results_dir() {
   platform::remove_file(name);
 }
 
+// The results written at the end of the run, tried now as they will be
+// written (a temporary file made beside each, then removed), so that a
+// state file in a missing or read-only folder, or a state file or
+// "Contest.dat" that is a directory, pipe or device, is found before the
+// title (exit code 5) and not after the players finished a set-up.
+void check_result_targets(const std::string& state) {
+  common::OnePieceFile trial;
+  if (!trial.open(state)) {
+    std::fprintf(stderr, "fightfront: cannot write the state file %s: %s\n", state.c_str(), common::error_text(errno));
+    std::exit(5);
+  }
+  trial.abandon();
+  if (!trial.open(kContestFile)) {
+    std::fprintf(stderr, "fightfront: %s: cannot write the contest file: %s\n", common::full_path(kContestFile).c_str(),
+                 common::error_text(errno));
+    std::exit(5);
+  }
+  trial.abandon();
+}
+
 }  // namespace
 
-std::string data_search(const Options& opt) { return find_data_dir(opt); }
+std::string data_search(const Options& opt) { return find_data_dir(opt).dir; }
+DataFolder data_folder(const Options& opt) { return find_data_dir(opt); }
 
 host::HostConfig host_settings(const Options& opt) { return host_config(opt); }
 
@@ -125,8 +172,11 @@ void start_machine(const Options& opt) {
     }
     emu::schedule_input(std::move(script));
   }
-  emu::set_data_dir(find_data_dir(opt));
+  const DataFolder data = find_data_dir(opt);
+  emu::set_data_dir(data.dir, data.origin);
   check_results_dir();
+  const std::string state = common::full_path(opt.state);
+  check_result_targets(state);
   // The seed: --seed, else the script's seed line, else the calendar time.
   emu::set_startup_seed(opt.have_seed || script_seed.given, opt.have_seed ? opt.seed : script_seed.value);
   if (!opt.record.empty()) {
@@ -151,7 +201,7 @@ void start_machine(const Options& opt) {
   config.virtual_clock =
       opt.clock == Options::Clock::Virtual || (opt.clock == Options::Clock::Default && !opt.input.empty());
   config.heap_limit = opt.memory_kb * 1024;
-  config.state = common::full_path(opt.state);
+  config.state = state;
   config.have_max_ticks = opt.have_max_ticks;
   config.max_ticks = opt.max_ticks;
   if (!opt.input.empty()) config.input_script = common::full_path(opt.input);

@@ -160,7 +160,10 @@ await pool(
       const dir = join(work, name, s.name);
       const args = prepare(dir, s);
       const r = await run(cmd, [...pre, ...args], dir);
-      (outcome[s.name] ??= {})[name] = { ...r, files: results(dir) };
+      // Messages that name the session's folder (the data folder's) name
+      // each program's own.
+      const stderr = Buffer.from(r.stderr.toString().split(dir).join("DIR"));
+      (outcome[s.name] ??= {})[name] = { ...r, stderr, files: results(dir) };
     }),
   ),
 );
