@@ -4,6 +4,7 @@
 # programs, the build folder's own Wine prefix (made on first use), no
 # prompts for Mono or Gecko, DLLs (SDL2.dll) from DLL-FOLDER.
 #   wine-run.sh WINE-PREFIX DLL-FOLDER PROGRAM.exe ARGUMENTS...
+#   wine-run.sh WINE-PREFIX DLL-FOLDER --init    (only makes the prefix)
 set -eu
 export WINEPREFIX="$1"
 export WINEPATH="$2"
@@ -17,4 +18,5 @@ if [ ! -f "$WINEPREFIX/system.reg" ]; then
   flock "$WINEPREFIX" sh -c '[ -f "$WINEPREFIX/system.reg" ] || { wineboot --init && wineserver --wait; }' \
     >/dev/null 2>&1
 fi
+[ "$1" = --init ] && exit 0
 exec wine "$@"

@@ -188,12 +188,16 @@ if [ ! -f "$prefix/.googletest" ]; then
 fi
 
 # toml++ as headers only: Debian's .pc file names its shared library, which
-# is built for Linux; this one compiles the library into the program.
-if [ ! -f "$prefix/.tomlplusplus" ]; then
+# is built for Linux; this one compiles the library into the program. Its
+# numbers are read with std::from_chars (GCC 12 has it for floating point
+# too; toml++ assumes an older GCC), not through a string stream, whose
+# locales would add most of a megabyte to fightfront.exe.
+toml_flags="-DTOML_HEADER_ONLY=1 -DTOML_FLOAT_CHARCONV=1"
+version=$(dpkg-query -W -f='${Version}' libtomlplusplus-dev)
+if [ "$(cat "$prefix/.tomlplusplus" 2>/dev/null)" != "$version $toml_flags" ]; then
   rm -rf "$prefix/include/toml++"
   mkdir -p "$prefix/include" "$prefix/lib/pkgconfig"
   cp -R /usr/include/toml++ "$prefix/include/"
-  version=$(dpkg-query -W -f='${Version}' libtomlplusplus-dev)
   cat >"$prefix/lib/pkgconfig/tomlplusplus.pc" <<EOF
 prefix=$prefix
 includedir=\${prefix}/include
@@ -201,9 +205,11 @@ includedir=\${prefix}/include
 Name: tomlplusplus
 Description: TOML config file parser and serializer for C++ (header-only)
 Version: ${version%%+*}
-Cflags: -I\${includedir} -DTOML_HEADER_ONLY=1
+Cflags: -I\${includedir} $toml_flags
 EOF
-  echo "$version" >"$prefix/.tomlplusplus"
+  echo "$version $toml_flags" >"$prefix/.tomlplusplus"
+  # CMake keeps what pkg-config said: configure the tree afresh.
+  rm -f "$out/CMakeCache.txt"
 fi
 cp "$toolchain" "$cache/toolchain.cmake"
 

@@ -42,6 +42,7 @@ std::FILE* open_sound_file(const char* name, const char* mode) {
 
 int main(int argc, char** argv) {
   platform::open_standard_streams();
+  platform::utf8_arguments(argc, argv);
   app::Options opt;
   int rc = app::parse_command_line(argc, argv, opt);
   if (rc >= 0) return rc;

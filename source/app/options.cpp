@@ -11,6 +11,7 @@
 #include <type_traits>
 #include <variant>
 
+#include "folders.h"
 #include "version.h"
 
 namespace app {
@@ -55,12 +56,16 @@ void print_help(std::FILE* out) {
                "the window and the sound are set in the settings file (--print-config).\n"
                "Results (the state file, Contest.dat, screenshots, recordings, snapshots) are\n"
                "written in the current directory, and relative paths are taken from there.\n"
-               "Environment: FIGHTFRONT_DATA, the data folder; XDG_DATA_HOME (default\n"
-               "~/.local/share), whose folder fightfront holds a user's own pack.\n"
+               "%s"
                "Exit codes: 0 set-up or quit, 2 contest set-up, 1 or 3 out of memory, 4 a\n"
                "missing or bad data file or no data pack found, 5 a result could not be\n"
                "written, 6 stopped by --max-ticks, 64 a bad command line, input script or\n"
-               "settings file.\n");
+               "settings file.\n",
+               platform::kUserFolders == platform::UserFolders::Windows
+                   ? "Environment: FIGHTFRONT_DATA, the data folder. A user's own pack goes in\n"
+                     "%APPDATA%\\fightfront\\data.\n"
+                   : "Environment: FIGHTFRONT_DATA, the data folder; XDG_DATA_HOME (default\n"
+                     "~/.local/share), whose folder fightfront holds a user's own pack.\n");
 }
 
 int fail(const std::string& message) {

@@ -105,21 +105,6 @@ void add_key(emu::InputSchedule& script, int32_t tick, const PcKey& key, bool re
   common::put_key_bytes(key, release, [&](uint8_t byte) { script.add_byte(tick, byte); });
 }
 
-// A snapshot's file: a relative path below the current directory. Scripts
-// are shared like recorded demos, so one must not write anywhere else the
-// user can.
-bool below_current_directory(std::string_view path) {
-  if (path.empty() || path[0] == '/') return false;
-  size_t start = 0;
-  while (start <= path.size()) {
-    size_t slash = path.find('/', start);
-    if (slash == std::string_view::npos) slash = path.size();
-    if (path.substr(start, slash - start) == "..") return false;
-    start = slash + 1;
-  }
-  return true;
-}
-
 // Splits a line (comment already removed) into `words`, whose room is kept
 // from line to line.
 void words_of(std::string_view line, std::vector<std::string_view>& words) {
@@ -192,7 +177,9 @@ std::string parse_line(std::string_view line, int32_t& last_tick, bool& have_tic
       for (char c : words[i + 1])
         if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F)
           return "snap file name " + quoted(words[i + 1]) + " has a control character";
-      if (!below_current_directory(words[i + 1]))
+      // Scripts are shared like recorded demos: a snapshot must not write
+      // anywhere else the user can.
+      if (!platform::below_current_folder(words[i + 1]))
         return "snap file name " + quoted(words[i + 1]) +
                " is not a relative path below the current directory (no absolute path, no \"..\")";
       if (check_targets)

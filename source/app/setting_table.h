@@ -17,6 +17,7 @@
 #include <variant>
 #include <vector>
 
+#include "folders.h"
 #include "host.h"
 
 namespace app {
@@ -192,8 +193,11 @@ inline constexpr OptionInfo kOptions[] = {
      .name = "data",
      .value = "DIR",
      .help = "read the data files from DIR; results are still written in the current directory",
-     .default_said = "$FIGHTFRONT_DATA, else the current directory if it holds pal, else "
-                     "$XDG_DATA_HOME/fightfront, else the pack installed with the program",
+     .default_said = platform::kUserFolders == platform::UserFolders::Windows
+                         ? "%FIGHTFRONT_DATA%, else the current directory if it holds pal, else "
+                           "%APPDATA%\\fightfront\\data, else data beside the program"
+                         : "$FIGHTFRONT_DATA, else the current directory if it holds pal, else "
+                           "$XDG_DATA_HOME/fightfront, else the pack installed with the program",
      .detail = "DATA FILES has the search.",
      .web_default = "$FIGHTFRONT_DATA, else the current directory if it holds pal, else "
                     "$XDG_DATA_HOME/fightfront, else the pack beside the program (../pack from its folder)"},
@@ -249,7 +253,9 @@ inline constexpr OptionInfo kOptions[] = {
      .name = "config",
      .value = "FILE",
      .help = "read the settings from FILE; options win over them",
-     .default_said = "$XDG_CONFIG_HOME/fightfront/fightfront.conf, or ~/.config/fightfront/fightfront.conf",
+     .default_said = platform::kUserFolders == platform::UserFolders::Windows
+                         ? "%APPDATA%\\fightfront\\fightfront.conf"
+                         : "$XDG_CONFIG_HOME/fightfront/fightfront.conf, or ~/.config/fightfront/fightfront.conf",
      .web = false},
     {.id = OptionId::PrintConfig,
      .name = "print-config",

@@ -344,9 +344,9 @@ void key_lines(const Settings& s, std::string& t) {
 
 // The folder of a file, as an absolute path ending in '/'.
 std::string directory_of(const std::string& path) {
-  const size_t slash = path.rfind('/');
+  const size_t slash = path.find_last_of(platform::kFolderSeparators);
   std::string dir = slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
-  if (dir.empty() || dir[0] != '/') {
+  if (!platform::is_absolute(dir)) {
     const std::string cwd = platform::real_path(".");
     if (!cwd.empty()) dir = cwd + "/" + dir;
   }
@@ -357,8 +357,8 @@ std::string directory_of(const std::string& path) {
 
 std::string settings_path(const Options& opt) {
   if (!opt.config.empty()) return opt.config;
-  const std::string user = platform::settings_home();
-  return user.empty() ? user : user + "/fightfront/fightfront.conf";
+  const std::string user = platform::settings_folder("fightfront");
+  return user.empty() ? user : user + "/fightfront.conf";
 }
 
 bool parse_settings(const std::string& text, const std::string& file_name, Settings& settings, std::string& error) {
@@ -383,7 +383,9 @@ std::string settings_file_text(const Settings& s) {
   std::string t;
   const auto line = [&t](const std::string& text) { t += text + "\n"; };
   line("# fightfront settings, in TOML. Save them as");
-  line("# ~/.config/fightfront/fightfront.conf ($XDG_CONFIG_HOME/fightfront/fightfront.conf),");
+  line(platform::kUserFolders == platform::UserFolders::Windows
+           ? "# %APPDATA%\\fightfront\\fightfront.conf,"
+           : "# ~/.config/fightfront/fightfront.conf ($XDG_CONFIG_HOME/fightfront/fightfront.conf),");
   line("# or anywhere and name the file with --config, and change what you like.");
   line("# Command-line options win over this file.");
   for (const Section& section : kSections) {
@@ -437,7 +439,7 @@ int apply_settings(const Options& opt) {
         std::fprintf(stderr, "fightfront: %s\n", error.c_str());
         return 64;
       }
-      if (!settings_.pad_mappings.empty() && settings_.pad_mappings[0] != '/')
+      if (!settings_.pad_mappings.empty() && !platform::is_absolute(settings_.pad_mappings))
         settings_.pad_mappings = directory_of(path) + settings_.pad_mappings;
     }
   }

@@ -4,9 +4,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <filesystem>
 #include <string>
-#include <system_error>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -69,16 +68,18 @@ constexpr Beside kPacksBesideProgram[] = {{FIGHTFRONT_DATA_FROM_BINDIR, "the pac
 // of that name does not make a data folder.
 bool holds_palette(const std::string& dir) {
   const std::string pal = emu::dos_find(dir, "pal");
-  std::error_code ec;
-  return !pal.empty() && std::filesystem::is_regular_file(pal, ec);
+  std::FILE* f = pal.empty() ? nullptr : platform::open_regular_file(pal.c_str());
+  if (f != nullptr) std::fclose(f);
+  return f != nullptr;
 }
 
 // Where the data files are read: --data; else FIGHTFRONT_DATA; else the
 // current directory when it holds "pal" (a DOS-style game folder); else the
-// user's own pack in $XDG_DATA_HOME/fightfront; else the pack installed
-// beside the program (../share/fightfront from it, or data beside it in a
-// build folder; under Node, the web build's pack beside the script's
-// folder). Found nowhere: the places tried, exit code 4.
+// user's own pack in $XDG_DATA_HOME/fightfront (%APPDATA%\fightfront\data on
+// Windows); else the pack installed beside the program (../share/fightfront
+// from it, or data beside it in a build folder and in the Windows zip;
+// under Node, the web build's pack beside the script's folder). Found
+// nowhere: the places tried, exit code 4.
 DataFolder find_data_dir(const Options& opt) {
   if (!opt.data_dir.empty()) return {opt.data_dir, "given with --data"};
   const char* env = std::getenv("FIGHTFRONT_DATA");
@@ -93,12 +94,13 @@ DataFolder find_data_dir(const Options& opt) {
 
   std::vector<std::string> tried = {"the current directory, " + common::full_path(".")};
   std::vector<DataFolder> places;
-  if (const std::string user = platform::data_home(); !user.empty())
-    places.push_back({(std::filesystem::path(user) / "fightfront").string(), "the user's own pack"});
-  const std::filesystem::path bin = platform::program_folder();
+  if (const std::string user = platform::data_folder("fightfront"); !user.empty())
+    places.push_back({user, "the user's own pack"});
+  const std::string bin = platform::program_folder();
   if (!bin.empty()) {
     for (const auto& [beside, origin] : kPacksBesideProgram)
-      places.push_back({(bin / beside).lexically_normal().string(), origin});
+      if (std::string_view(beside) != "")  // none installed beside the Windows zip's programs
+        places.push_back({common::normal_path(bin + "/" + beside), origin});
   }
   for (const DataFolder& p : places) {
     if (holds_palette(p.dir)) return p;

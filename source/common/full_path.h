@@ -10,4 +10,11 @@ namespace common {
 // cannot be found.
 std::string full_path(const std::string& path);
 
+// `path` with "." and empty names dropped and each "name/.." folded away, by
+// its text alone (std::filesystem's lexically_normal, whose library would
+// add most of a megabyte to each Windows program); '/' between the names;
+// "." for nothing left. A ".." above the root is dropped, one above a
+// relative start is kept.
+std::string normal_path(const std::string& path);
+
 }  // namespace common

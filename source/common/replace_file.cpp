@@ -51,7 +51,7 @@ std::FILE* create_temporary(const std::string& prefix, std::string& name) {
 
 bool OnePieceFile::open(const std::string& path) {
   abandon();
-  const size_t slash = path.rfind('/');
+  const size_t slash = path.find_last_of(platform::kFolderSeparators);
   const std::string dir = slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
   std::string base = slash == std::string::npos ? path : path.substr(slash + 1);
   if (base.empty() || base == "." || base == "..") {

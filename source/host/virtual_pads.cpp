@@ -11,13 +11,15 @@
 //   2000   detach 1
 #include <SDL.h>
 
+#include <algorithm>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
-#include <fstream>
-#include <sstream>
 #include <string>
+#include <string_view>
 #include <vector>
 
+#include "files.h"
 #include "host_internal.h"
 
 namespace host::internal {
@@ -80,31 +82,72 @@ void act(const Line& line) {
   }
 }
 
+// A pad script, whole: a regular file of at most 1 MiB.
+bool read_script(const std::string& path, std::string& text) {
+  constexpr size_t kMaxScriptBytes = 1 << 20;
+  std::FILE* f = platform::open_regular_file(path.c_str());
+  if (f == nullptr) return false;
+  text.resize(kMaxScriptBytes + 1);
+  text.resize(std::fread(text.data(), 1, text.size(), f));
+  const bool ok = std::ferror(f) == 0 && text.size() <= kMaxScriptBytes;
+  std::fclose(f);
+  return ok;
+}
+
+// The words of a line one at a time, blanks between them.
+class Words {
+ public:
+  explicit Words(std::string_view text) : text_(text) {}
+  bool next(std::string& word) {
+    skip_blanks();
+    size_t end = 0;
+    while (end < text_.size() && !blank(text_[end])) ++end;
+    if (end == 0) return false;
+    word.assign(text_.substr(0, end));
+    text_.remove_prefix(end);
+    return true;
+  }
+  // What is left of the line after the blanks before it.
+  std::string rest() {
+    skip_blanks();
+    return std::string(text_);
+  }
+
+ private:
+  static bool blank(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
+  void skip_blanks() {
+    while (!text_.empty() && blank(text_.front())) text_.remove_prefix(1);
+  }
+  std::string_view text_;
+};
+
 }  // namespace
 
 bool virtual_pads_load(const std::string& path, std::string& error) {
   lines_.clear();
   next_ = 0;
   for (SDL_Joystick*& j : pad_) j = nullptr;
-  std::ifstream in(path);
-  if (!in) {
+  std::string all;
+  if (!read_script(path, all)) {
     error = path + ": cannot read the pad script";
     return false;
   }
-  std::string text;
   int number = 0;
   uint64_t last = 0;
-  while (std::getline(in, text)) {
+  for (size_t at = 0; at < all.size();) {
+    const size_t newline = std::min(all.find('\n', at), all.size());
+    std::string_view text = std::string_view(all).substr(at, newline - at);
+    at = newline + 1;
     ++number;
     const std::string where = path + ":" + std::to_string(number) + ": ";
-    if (const size_t hash = text.find('#'); hash != std::string::npos) text.resize(hash);
-    std::istringstream words(text);
+    if (const size_t hash = text.find('#'); hash != std::string_view::npos) text = text.substr(0, hash);
+    Words words(text);
     std::string ms_word, first;
-    if (!(words >> ms_word)) continue;
+    if (!words.next(ms_word)) continue;
     Line line;
     char* end = nullptr;
     line.ms = std::strtoull(ms_word.c_str(), &end, 10);
-    if (*end != '\0' || line.ms < last || !(words >> first)) {
+    if (*end != '\0' || line.ms < last || !words.next(first)) {
       error = where + "expected a time in milliseconds, not going back, and what happens";
       return false;
     }
@@ -112,7 +155,7 @@ bool virtual_pads_load(const std::string& path, std::string& error) {
     std::string pad_word = first;
     if (first == "attach" || first == "detach") {
       line.kind = first == "attach" ? Line::Kind::Attach : Line::Kind::Detach;
-      words >> pad_word;
+      words.next(pad_word);
     }
     line.pad = std::atoi(pad_word.c_str()) - 1;
     if (line.pad < 0 || line.pad >= kMaxPads) {
@@ -120,11 +163,11 @@ bool virtual_pads_load(const std::string& path, std::string& error) {
       return false;
     }
     if (first == "attach") {
-      std::getline(words >> std::ws, line.name);
+      line.name = words.rest();
       if (line.name.empty()) line.name = "Virtual pad " + pad_word;
     } else if (first != "detach") {
       std::string control, value;
-      words >> control >> value;
+      if (words.next(control)) words.next(value);
       const SDL_GameControllerButton button = SDL_GameControllerGetButtonFromString(control.c_str());
       const SDL_GameControllerAxis axis = SDL_GameControllerGetAxisFromString(control.c_str());
       if (button != SDL_CONTROLLER_BUTTON_INVALID && (value == "down" || value == "up")) {

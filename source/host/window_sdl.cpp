@@ -222,7 +222,7 @@ void screenshot() {
     std::fprintf(stderr, "fightfront: screenshot %s\n", common::full_path(name).c_str());
   } else {
     std::fprintf(stderr, "fightfront: cannot write the screenshot %s\n", common::full_path(name).c_str());
-    std::remove(name.c_str());
+    platform::remove_file(name);
   }
 }
 
@@ -605,6 +605,7 @@ bool window_open(const HostConfig& config, std::string& why) {
   else
     SDL_SetWindowPosition(window_, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
   set_icon();
+  system_window_opened(window_);
   // Full screen before the window shows, so that it comes at its size
   // (and its surface is made once).
   fullscreen_ = false;

@@ -55,4 +55,6 @@ void x11_tolerate_late_wakeups() {
   x_error_before_ = XSetErrorHandler(x_error);
 }
 
+void system_window_opened(SDL_Window* /*window*/) {}
+
 }  // namespace host::internal

@@ -20,7 +20,7 @@ namespace emu {
 namespace {
 
 std::FILE* open_as(const char* name, const char* mode) {
-  return mode[0] == 'r' ? platform::open_regular_file(name) : std::fopen(name, mode);
+  return mode[0] == 'r' ? platform::open_regular_file(name) : platform::open_file(name, mode);
 }
 
 std::string data_dir_;     // empty: the current directory
@@ -28,8 +28,9 @@ std::string data_origin_;  // how it was chosen; empty: not said
 
 // `name` taken from `dir` unless it is absolute.
 std::string in_dir(const std::string& dir, const std::string& name) {
-  if (dir.empty() || (!name.empty() && name[0] == '/')) return name;
-  return dir.back() == '/' ? dir + name : dir + "/" + name;
+  if (dir.empty() || platform::is_absolute(name)) return name;
+  return std::string_view(platform::kFolderSeparators).find(dir.back()) != std::string_view::npos ? dir + name
+                                                                                                  : dir + "/" + name;
 }
 
 // The names are the same but for the case of the letters A..Z, as DOS
@@ -46,7 +47,7 @@ bool same_ignoring_case(const std::string& a, const std::string& b) {
 // several names that differ only in case, the same one every time. Empty
 // when there is none.
 std::string match_case(const std::string& path) {
-  const size_t slash = path.rfind('/');
+  const size_t slash = path.find_last_of(platform::kFolderSeparators);
   const std::string dir = slash == std::string::npos ? "." : path.substr(0, slash + 1);
   const std::string base = slash == std::string::npos ? path : path.substr(slash + 1);
   if (base.empty()) return {};
@@ -86,7 +87,7 @@ std::string dos_find(const std::string& dir, const char* name) {
 
 std::FILE* dos_fopen(const char* name, const char* mode) {
   if (name == nullptr || mode == nullptr) return nullptr;
-  if (mode[0] != 'r') return std::fopen(name, mode);
+  if (mode[0] != 'r') return platform::open_file(name, mode);
   const std::string path = in_dir(data_dir_, name);
   std::FILE* f = open_as(path.c_str(), mode);
   if (f != nullptr || errno != ENOENT) return f;

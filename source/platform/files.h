@@ -1,15 +1,16 @@
 // Files: what is at a path, creating a file exclusively, replacing one by
 // renaming over it, opening only regular files for reading, removing, and
-// the temporary files a signal removes. Paths are the program's own text
-// ('/' between folders); errors are errno values as POSIX names them (a
-// system with other error codes maps its own onto them), plus
-// kNotRegularFile.
+// the temporary files a signal removes. Paths are the program's own text,
+// UTF-8 ('/' between folders; Windows takes '\\' too); errors are errno
+// values as POSIX names them (a system with other error codes maps its own
+// onto them), plus kNotRegularFile.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <string>
+#include <string_view>
 
 namespace platform {
 
@@ -20,6 +21,14 @@ inline constexpr int kNotRegularFile = 1 << 20;
 // The longest name of one file or folder (a path's last part) that every
 // system the program runs on takes, in bytes.
 inline constexpr std::size_t kMaxNameBytes = 255;
+
+// The characters that end a folder's name in a path: '/', and on Windows
+// '\\' too (for std::string::find_last_of).
+#if defined(_WIN32)
+inline constexpr char kFolderSeparators[] = "/\\";
+#else
+inline constexpr char kFolderSeparators[] = "/";
+#endif
 
 // What a path names.
 enum class FileType { Regular, Directory, Link, Other };  // Other: a device, pipe or socket
@@ -63,6 +72,11 @@ bool rename_over(const std::string& from, const std::string& to);
 // Removes the file (or link) `path`; false with errno set.
 bool remove_file(const std::string& path);
 
+// Opens `path` as std::fopen opens it with `mode`, always in binary (no
+// line ends rewritten, on any system): for the files the program writes
+// outright. nullptr with errno set.
+std::FILE* open_file(const std::string& path, const char* mode);
+
 // Opens `path` for reading ("rb") when it is a regular file or a link to
 // one. Opened without blocking and checked before anything is read, so a
 // pipe, a device or a directory never holds the caller up: nullptr with
@@ -77,13 +91,21 @@ uint64_t file_size(std::FILE* file);
 // absolute), walked one name at a time so that no symbolic link on the way,
 // planted before or during the run, can lead the write anywhere else.
 
+// `relative` is such a path: not empty, not absolute, no ".." among its
+// names; on Windows also no '\\' (only '/' separates its names there) and
+// no ':' (a drive, or a stream of a file). Checks the text only.
+bool below_current_folder(std::string_view relative);
+
 // Which file a path named, to know it again: its place on the disk and the
 // time of its last change, so that a file removed and another made under
 // the same name (which may get the same place) is not taken for it.
 struct FileId {
   uint64_t device = 0;
   uint64_t inode = 0;
-  int64_t changed_ns = 0;  // nanoseconds since 1970 of the last change of data or status
+  // Nanoseconds since 1970 of the last change of data or status; on Windows
+  // of the file's making (NTFS may move its change time when the last handle
+  // closes, and the file numbers it gives count their reuse).
+  int64_t changed_ns = 0;
 };
 
 // The open file's FileId, after writing out what its stream holds; false

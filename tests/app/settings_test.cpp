@@ -5,16 +5,16 @@
 
 #include <SDL_scancode.h>
 #include <gtest/gtest.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
 
 #include "temp_dir.h"
+#include "test_system.h"
 
 namespace {
 
@@ -171,14 +171,9 @@ class Apply : public ::testing::Test {
     const char* xdg = std::getenv("XDG_CONFIG_HOME");
     had_xdg_ = xdg != nullptr;
     if (had_xdg_) old_xdg_ = xdg;
-    ::setenv("XDG_CONFIG_HOME", dir_.c_str(), 1);
+    fftest::set_env("XDG_CONFIG_HOME", dir_.c_str());
   }
-  void TearDown() override {
-    if (had_xdg_)
-      ::setenv("XDG_CONFIG_HOME", old_xdg_.c_str(), 1);
-    else
-      ::unsetenv("XDG_CONFIG_HOME");
-  }
+  void TearDown() override { fftest::set_env("XDG_CONFIG_HOME", had_xdg_ ? old_xdg_.c_str() : nullptr); }
   void write(const std::string& path, const std::string& text) { std::ofstream(path) << text; }
   fftest::TempDir scratch_;
   const std::string dir_ = scratch_.path();
@@ -192,7 +187,7 @@ TEST_F(Apply, UsersFileUnderTheCommandLine) {
   EXPECT_EQ(app::apply_settings(opt), -1);  // no file: the defaults
   expect_same(app::settings(), Settings{});
 
-  ASSERT_EQ(::mkdir((dir_ + "/fightfront").c_str(), 0755), 0);
+  ASSERT_TRUE(std::filesystem::create_directory(dir_ + "/fightfront"));
   write(dir_ + "/fightfront/fightfront.conf",
         "[window]\nscale = 2\nscaling = \"fit\"\n[sound]\nvolume = 20\n[pads]\nmappings = \"db.txt\"\n");
   opt = app::Options{};

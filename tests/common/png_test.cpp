@@ -3,8 +3,6 @@
 #include "png.h"
 
 #include <gtest/gtest.h>
-#include <sys/resource.h>
-#include <unistd.h>
 #include <zlib.h>
 
 #include <csetjmp>
@@ -15,6 +13,7 @@
 
 #include "libpng_api.h"
 #include "temp_dir.h"
+#include "test_system.h"
 
 namespace {
 
@@ -40,13 +39,6 @@ class Png : public ::testing::Test {
 
   fftest::TempDir dir_;
 };
-
-// The most memory this process has held so far.
-long peak_memory_kib() {
-  rusage usage{};
-  getrusage(RUSAGE_SELF, &usage);
-  return usage.ru_maxrss;
-}
 
 // Where write_raw_png puts its texts, and how.
 struct RawTexts {
@@ -291,7 +283,7 @@ TEST_F(Png, HugeChunksAreRefusedBeforeTheyAreRead) {
   ASSERT_TRUE(common::png_write_indexed(path("small.png"), 2, 2, pixels, palette, 2));
   const std::string small = read_bytes(path("small.png"));
   const size_t idat = small.find("IDAT") - 4;
-  const long peak_kib = peak_memory_kib();
+  const long peak_kib = fftest::peak_memory_kib();
   for (uint32_t claim : {uint32_t{3} << 20, uint32_t{0x7FFFFFFF}}) {
     std::string chunk = {static_cast<char>(claim >> 24), static_cast<char>(claim >> 16), static_cast<char>(claim >> 8),
                          static_cast<char>(claim)};
@@ -302,7 +294,7 @@ TEST_F(Png, HugeChunksAreRefusedBeforeTheyAreRead) {
     EXPECT_FALSE(common::png_read_indexed(file, image, error)) << claim;
     EXPECT_NE(error.find("too large"), std::string::npos) << error;
   }
-  EXPECT_LT(peak_memory_kib() - peak_kib, 64 << 10);
+  EXPECT_LT(fftest::peak_memory_kib() - peak_kib, 64 << 10);
 
   // A compressed text that unpacks past the limit: refused as well.
   const std::string bomb = path("bomb.png");
@@ -379,7 +371,7 @@ TEST_F(Png, SizesCheckedFromTheHeaderBeforeDecoding) {
       {1, 40000, common::kMaxPngPixels, "1 x 40000 is too large for this reader"},
       {300, 300, 65235, "300 x 300 is too large for a GRH picture"},
   };
-  const long peak_kib = peak_memory_kib();
+  const long peak_kib = fftest::peak_memory_kib();
   for (const Case& c : cases) {
     // IHDR: the sizes, 8 bits, indexed, standard compression and filters.
     const std::string ihdr = raw_chunk("IHDR", be32(c.w) + be32(c.h) + std::string("\x08\x03\x00\x00\x00", 5));
@@ -393,7 +385,7 @@ TEST_F(Png, SizesCheckedFromTheHeaderBeforeDecoding) {
     EXPECT_FALSE(read) << c.w;
     EXPECT_NE(error.find(c.says), std::string::npos) << error;
   }
-  EXPECT_LT(peak_memory_kib() - peak_kib, 4 << 10);
+  EXPECT_LT(fftest::peak_memory_kib() - peak_kib, 4 << 10);
 }
 
 }  // namespace

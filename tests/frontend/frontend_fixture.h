@@ -10,8 +10,8 @@
 #include <filesystem>
 #include <string>
 
+#include "fixture_pack.h"
 #include "frontend.h"
-#include "program.h"
 
 using namespace frontend::effects;
 using namespace frontend::flow;

@@ -13,8 +13,8 @@
 #include <string>
 #include <vector>
 
+#include "fixture_pack.h"
 #include "png.h"
-#include "program.h"
 
 namespace {
 

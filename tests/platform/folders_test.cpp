@@ -46,12 +46,12 @@ class ScopedEnv {
 TEST(Folders, UserFoldersFollowTheXdgVariablesElseHome) {
   struct Kind {
     const char* variable;
-    std::string (*folder)();
+    std::string (*folder)(const std::string&);
     const char* in_home;
   };
-  const Kind kinds[] = {{"XDG_CONFIG_HOME", platform::settings_home, "/home/u/.config"},
-                        {"XDG_DATA_HOME", platform::data_home, "/home/u/.local/share"},
-                        {"XDG_STATE_HOME", platform::state_home, "/home/u/.local/state"}};
+  const Kind kinds[] = {{"XDG_CONFIG_HOME", platform::settings_folder, "/home/u/.config"},
+                        {"XDG_DATA_HOME", platform::data_folder, "/home/u/.local/share"},
+                        {"XDG_STATE_HOME", platform::state_folder, "/home/u/.local/state"}};
   enum class From { Variable, Home, Nowhere };
   struct Case {
     std::optional<std::string> variable, home;
@@ -70,14 +70,21 @@ TEST(Folders, UserFoldersFollowTheXdgVariablesElseHome) {
     for (const Case& c : cases) {
       ScopedEnv variable(k.variable, c.variable);
       ScopedEnv home("HOME", c.home);
-      const std::string want = c.from == From::Variable ? *c.variable : c.from == From::Home ? k.in_home : "";
-      EXPECT_EQ(k.folder(), want) << k.variable << "=" << c.variable.value_or("(unset)")
-                                  << " HOME=" << c.home.value_or("(unset)");
+      const std::string want = c.from == From::Variable ? *c.variable + "/prog"
+                               : c.from == From::Home   ? std::string(k.in_home) + "/prog"
+                                                        : "";
+      EXPECT_EQ(k.folder("prog"), want) << k.variable << "=" << c.variable.value_or("(unset)")
+                                        << " HOME=" << c.home.value_or("(unset)");
     }
   }
   ScopedEnv home("HOME", "/home/u/");
   ScopedEnv data("XDG_DATA_HOME", std::nullopt);
-  EXPECT_EQ(platform::data_home(), "/home/u/.local/share");
+  EXPECT_EQ(platform::data_folder("prog"), "/home/u/.local/share/prog");
+}
+
+TEST(Folders, AbsolutePathsBeginAtTheRoot) {
+  for (const char* path : {"/", "/tmp/x", "//server"}) EXPECT_TRUE(platform::is_absolute(path)) << path;
+  for (const char* path : {"", "x", "./x", "../x", "C:/x", "C:x"}) EXPECT_FALSE(platform::is_absolute(path)) << path;
 }
 
 TEST(Folders, ProgramFolderHoldsTheRunningExecutable) {

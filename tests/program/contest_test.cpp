@@ -91,7 +91,7 @@ TEST(Contest, ContestDatThatCannotBeReplacedEndsWithExitCode5BeforeTheTitle) {
   ffprog::write_file(prog.path("Contest.dat/keep"), "x");
   const ffprog::RunResult r = prog.run(run_options(shared_pack(), 6, kContestKeys));
   EXPECT_EQ(r.exit_code, 5);
-  const std::string where = std::filesystem::canonical(prog.dir()).string();
+  const std::string where = ffprog::shown_path(std::filesystem::canonical(prog.dir()).string());
   EXPECT_EQ(
       r.err,
       "fightfront: " + where +

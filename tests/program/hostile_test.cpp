@@ -60,6 +60,7 @@ struct Attack {
   int exit_code;
   std::string message;  // a part of standard error
   std::function<void(const Place&, const ffprog::RunResult&)> check = nullptr;
+  bool xdg = false;  // plants in an XDG folder: not for the Windows build, whose folders are Windows' own
 };
 
 const std::string kNotRegular = "not a regular file (a directory, device, pipe or socket)";
@@ -351,7 +352,7 @@ TEST(Hostile, EachAttackGetsItsAnswer) {
          ASSERT_EQ(::mkfifo(p.prog.path("config/fightfront/fightfront.conf").c_str(), 0600), 0);
          opt.env = {"XDG_CONFIG_HOME=" + p.prog.path("config")};
        },
-       64, "fightfront.conf: cannot read the settings file: " + kNotRegular + "\n"},
+       64, "fightfront.conf: cannot read the settings file: " + kNotRegular + "\n", nullptr, true},
       {"a settings file of 20,000 dotted levels",
        [&](const Place& p, ffprog::RunOptions& opt) {
          std::string deep = "k";
@@ -391,6 +392,7 @@ TEST(Hostile, EachAttackGetsItsAnswer) {
        [&](const Place&, const ffprog::RunResult& r) { EXPECT_TRUE(ffprog::State{r.state}.valid()); }},
   };
   for (const Attack& a : attacks) {
+    if (a.xdg && ffprog::other_build()) continue;
     SCOPED_TRACE(a.what);
     ffprog::TempDir pack;
     ffprog::write_fixture_pack(pack.path());

@@ -131,14 +131,14 @@ TEST(MainMenu, QuitHandsOffTheQuitMark) {
 
 TEST(MainMenu, TerminationSignalEndsTheRunAsQuitDoes) {
   // The real clock keeps the menu up for 11 seconds; the signal comes first.
-  for (int sig : {SIGTERM, SIGINT}) {
+  for (int sig : ffprog::quit_signals({SIGTERM, SIGINT})) {
     SCOPED_TRACE(sig);
     ffprog::Program prog;
     ffprog::RunOptions opt = run_options(shared_pack(), 2);
     opt.virtual_clock = false;
     opt.extra = {"--clock", "real"};
     opt.signal = sig;
-    opt.signal_after_ms = 400;
+    opt.signal_after_ms = ffprog::after_start_ms(400);
     const ffprog::RunResult r = prog.run(opt);
     ASSERT_EQ(r.exit_code, 0) << r.err;
     EXPECT_LT(r.wall_ms, 5000);

@@ -297,13 +297,13 @@ TEST(Preview, EndsOnAKeyOrAfterThePause) {
 TEST(Preview, ASignalEndsItAsTheWindowsClose) {
   ffprog::Program prog;
   ASSERT_TRUE(play(prog, kSetUps[0]));
-  for (int sig : {SIGINT, SIGTERM, SIGHUP}) {
+  for (int sig : ffprog::quit_signals({SIGINT, SIGTERM, SIGHUP})) {
     SCOPED_TRACE(sig);
     std::remove(prog.path("end.vga").c_str());
     ffprog::SpawnOptions sp;
     sp.cwd = prog.dir();
     sp.signal = sig;
-    sp.signal_after_ms = 300;
+    sp.signal_after_ms = ffprog::after_start_ms(300);
     sp.timeout_ms = 20000;
     const ffprog::RunResult r = ffprog::Program::spawn(
         {FIGHTFRONT_PREVIEW, "--video", "headless", "--data", FIGHTFRONT_PACK, "--state", "end.vga", "state.vga"}, sp);

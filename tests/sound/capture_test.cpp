@@ -44,9 +44,12 @@ class Capture : public ::testing::TestWithParam<bool> {
   std::vector<int16_t> Play(const std::vector<Effect>& effects, int* ticks = nullptr) {
     const bool clocked = GetParam();
     const std::string file = dir_.file("out.raw");
-    ::setenv("SDL_AUDIODRIVER", "disk", 1);
-    ::setenv("SDL_DISKAUDIOFILE", file.c_str(), 1);
-    ::setenv("SDL_DISKAUDIODELAY", "1", 1);
+    // Only the file: SDL's getenv on Windows gives one buffer for every
+    // variable, so that the delay, read after it, would rename the file. The
+    // driver then takes a buffer every buffer's time, as a card does.
+    fftest::set_env("SDL_AUDIODRIVER", "disk");
+    fftest::set_env("SDL_DISKAUDIOFILE", file.c_str());
+    fftest::set_env("SDL_DISKAUDIODELAY", nullptr);
     SBConfigure(true, clocked);
     EXPECT_NE(SBSetUp(), 0);
     EXPECT_TRUE(sbmix::Device().open);
@@ -146,7 +149,7 @@ INSTANTIATE_TEST_SUITE_P(Modes, Capture, ::testing::Values(false, true),
 TEST(CallbackMode, StartsRaceSafelyWithTheMixer) {
   // Effects started and turned down while SDL's thread mixes: the count
   // never goes below 0 and comes back to 0.
-  ::setenv("SDL_AUDIODRIVER", "dummy", 1);
+  fftest::set_env("SDL_AUDIODRIVER", "dummy");
   SBConfigure(true, false);
   ASSERT_NE(SBSetUp(), 0);
   GoVarmint();

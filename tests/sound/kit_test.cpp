@@ -156,8 +156,8 @@ TEST_F(Kit, NothingPlaysBeforeGoVarmint) {
 TEST_F(Kit, ClockedQueueStaysShortWhenTheDeviceLags) {
   // A device that takes a buffer every 0.3 s: the program's clock runs ahead.
   UseAudioDriver("disk");
-  ::setenv("SDL_DISKAUDIOFILE", "/dev/null", 1);
-  ::setenv("SDL_DISKAUDIODELAY", "300", 1);
+  fftest::set_env("SDL_DISKAUDIOFILE", "/dev/null");
+  fftest::set_env("SDL_DISKAUDIODELAY", "300");
   StartClocked();
   ASSERT_TRUE(sbmix::Device().open);
   std::vector<int8_t> long_one(200000, 9);

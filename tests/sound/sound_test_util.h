@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "test_system.h"
+
 namespace soundtest {
 
 inline void Put16(std::vector<uint8_t>& b, uint32_t v) {
@@ -70,7 +72,7 @@ inline std::vector<uint8_t> ReadFile(const std::string& path) {
 }
 
 // SDL reads these when its audio subsystem starts, i.e. at every SBSetUp.
-inline void UseAudioDriver(const char* driver) { ::setenv("SDL_AUDIODRIVER", driver, 1); }
+inline void UseAudioDriver(const char* driver) { fftest::set_env("SDL_AUDIODRIVER", driver); }
 
 // Whether `err` is the one line that says no audio device opened, and
 // nothing else.

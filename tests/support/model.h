@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "program.h"
+#include "fixture_pack.h"
 
 namespace screens::model {
 

@@ -10,6 +10,7 @@
 
 #include "icon.h"
 #include "pack.h"
+#include "streams.h"
 #include "version.h"
 
 namespace {
@@ -33,6 +34,8 @@ void usage(std::FILE* to) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  platform::open_standard_streams();
+  platform::utf8_arguments(argc, argv);
   if (argc == 2 && (std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0)) {
     usage(stdout);
     return 0;

@@ -5,12 +5,11 @@
 #include <charconv>
 #include <cstdio>
 #include <cstring>
-#include <filesystem>
 #include <system_error>
 
+#include "files.h"
 #include "machine.h"
 #include "palette.h"
-#include "files.h"
 #include "replace_file.h"
 
 namespace grht {
@@ -37,8 +36,7 @@ bool read_open(std::FILE* f, const std::string& path, size_t limit, std::vector<
 }
 
 bool read_bytes(const std::string& path, size_t limit, std::vector<uint8_t>& out, bool& whole, std::string& error) {
-  std::error_code ec;
-  if (std::filesystem::is_directory(path, ec)) {
+  if (platform::is_directory(path)) {
     error = path + ": is a directory";
     return false;
   }
@@ -128,7 +126,7 @@ bool read_pal(const std::string& path, std::array<uint8_t, 768>& dac, std::strin
 }
 
 bool read_dir_pal(const std::string& dir, std::array<uint8_t, 768>& dac, bool& missing, std::string& error) {
-  const std::string path = (std::filesystem::path(dir) / "pal").string();
+  const std::string path = dir + "/pal";
   errno = 0;
   std::FILE* f = emu::dos_fopen(path.c_str(), "rb");
   missing = f == nullptr && errno == ENOENT;

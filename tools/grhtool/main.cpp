@@ -15,11 +15,12 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <filesystem>
 #include <string>
 #include <system_error>
 #include <vector>
 
+#include "files.h"
+#include "folders.h"
 #include "fonts.h"
 #include "grhfile.h"
 #include "png.h"
@@ -70,8 +71,11 @@ int usage_error(const char* command, const std::string& message) {
 }
 
 std::string dir_of(const std::string& path) {
-  std::string d = std::filesystem::path(path).parent_path().string();
-  return d.empty() ? "." : d;
+  const size_t slash = path.find_last_of(platform::kFolderSeparators);
+  if (slash == std::string::npos) return ".";
+  // The root, or on Windows a drive's ("C:/x.png"), stays a root.
+  const bool root = slash == 0 || (slash == 2 && path[1] == ':' && platform::is_absolute(path));
+  return path.substr(0, root ? slash + 1 : slash);
 }
 
 // Parses "--zoom N" (1..16) out of args; false on a bad value.
@@ -266,8 +270,7 @@ int run_sheet(const std::vector<std::string>& args) {
   if (has_stray_option(args, stray)) return usage_error("sheet", "unknown option " + stray);
   if (args.size() != 2) return usage_error("sheet", "give a data directory and the PNG to write");
   const std::string& dir = args[0];
-  std::error_code ec;
-  if (!std::filesystem::is_directory(dir, ec)) return fail(dir + ": not a directory");
+  if (!platform::is_directory(dir)) return fail(dir + ": not a directory");
   std::string error;
   std::array<uint8_t, 768> dac{};
   bool missing = false;
@@ -280,15 +283,20 @@ int run_sheet(const std::vector<std::string>& args) {
   };
   std::vector<Item> items;
   int skipped = 0;
-  std::vector<std::string> names;
-  for (auto it = std::filesystem::directory_iterator(dir, ec); !ec && it != std::filesystem::directory_iterator();
-       it.increment(ec))
-    if (it->is_regular_file(ec) && is_picture_name(it->path().filename().string()))
-      names.push_back(it->path().filename().string());
+  std::vector<std::string> names, listed;
+  if (platform::list_folder(dir, listed))
+    for (const std::string& n : listed) {
+      // A regular file or a link to one.
+      if (!is_picture_name(n)) continue;
+      if (std::FILE* f = platform::open_regular_file((dir + "/" + n).c_str())) {
+        std::fclose(f);
+        names.push_back(n);
+      }
+    }
   std::sort(names.begin(), names.end());
   for (const std::string& n : names) {
     Item item{n, {}};
-    if (!grht::read_grh((std::filesystem::path(dir) / n).string(), item.g, error)) {
+    if (!grht::read_grh(dir + "/" + n, item.g, error)) {
       std::fprintf(stderr, "grhtool: %s (left out of the sheet)\n", error.c_str());
       ++skipped;
       continue;
@@ -387,6 +395,7 @@ const Command kCommands[] = {
 
 int main(int argc, char** argv) {
   platform::open_standard_streams();
+  platform::utf8_arguments(argc, argv);
   if (argc < 2 || std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0 ||
       std::strcmp(argv[1], "help") == 0) {
     std::fputs(kTopHelp, argc < 2 ? stderr : stdout);

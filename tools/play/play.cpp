@@ -11,18 +11,18 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
-#include <iterator>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "command_words.h"
+#include "folders.h"
 #include "full_path.h"
 #include "handoff_record.h"
 #include "preview_exit.h"
 #include "processes.h"
 #include "startup.h"
+#include "streams.h"
 #include "version.h"
 
 namespace {
@@ -44,8 +44,7 @@ void usage(std::FILE* out) {
                "\n"
                "  --dir DIR          the results folder, which must be your own (not a\n"
                "                     symbolic link, not writable by others); made (mode 0700)\n"
-               "                     if missing (default: $XDG_STATE_HOME/fightfront,\n"
-               "                     ~/.local/state/fightfront without it)\n"
+               "                     if missing (default: %s)\n"
                "  --fight COMMAND    the fight program: a command split into words as a shell\n"
                "                     would (quotes, backslashes; no other shell syntax), run in\n"
                "                     DIR with the state file's path as its last argument and\n"
@@ -65,7 +64,10 @@ void usage(std::FILE* out) {
                "caller works in DIR, 77 DIR is not your own, 126 or 127 the fight program\n"
                "cannot be run, 128 + n ended by signal n; else the failing exit code of\n"
                "fightfront, the fight program or the preview.\n",
-               kMe);
+               kMe,
+               platform::kUserFolders == platform::UserFolders::Windows
+                   ? "%LOCALAPPDATA%\\fightfront"
+                   : "$XDG_STATE_HOME/fightfront,\n                     ~/.local/state/fightfront without it");
 }
 
 int bad(const std::string& what) {
@@ -148,7 +150,7 @@ platform::Found find_beside(const std::string& name) {
   const std::string self = platform::executable_path();
   if (!self.empty()) {
     const std::string beside = self.substr(0, self.rfind('/') + 1) + name;
-    if (platform::find_program(beside).problem == 0) return {beside, 0, {}};
+    if (platform::Found f = platform::find_program(beside); f.problem == 0) return f;
   }
   return platform::find_program(name);
 }
@@ -225,20 +227,18 @@ int loop_end(const Run& r, const char* what, bool terminal = false) {
 }
 
 common::StateReading read_state(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  const std::vector<uint8_t> bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  std::vector<uint8_t> bytes;
+  std::string error;
+  common::read_hand_off_file(path, common::kStateFileBytes, bytes, error);  // a file that cannot be read: no state
   return common::read_state(bytes.data(), bytes.size());
 }
 
-// The results folder: --dir, else $XDG_STATE_HOME/fightfront, else
-// ~/.local/state/fightfront; empty when there is none.
+// The results folder: --dir, else the user's folder of state
+// ($XDG_STATE_HOME/fightfront, else ~/.local/state/fightfront; on Windows
+// %LOCALAPPDATA%\fightfront); empty when there is none.
 std::string results_folder(const Setup& s) {
   if (!s.dir.empty()) return common::full_path(s.dir);
-  const char* xdg = std::getenv("XDG_STATE_HOME");
-  if (xdg != nullptr && xdg[0] == '/') return std::string(xdg) + "/fightfront";
-  const char* home = std::getenv("HOME");
-  if (home != nullptr && home[0] != '\0') return std::string(home) + "/.local/state/fightfront";
-  return {};
+  return platform::state_folder("fightfront");
 }
 
 // Enters the results folder when it is the user's own; else the exit code.
@@ -256,15 +256,22 @@ int enter_results(const std::string& dir) {
       return kNotOwn;
     case platform::FolderVerdict::NotOwner:
       std::fprintf(stderr,
-                   "%s: the results folder %s belongs to another user (user id %lld): refusing to work in it\n"
+                   "%s: the results folder %s belongs to another user%s: refusing to work in it\n"
                    "Give a folder of your own with --dir DIR.\n",
-                   kMe, d, static_cast<long long>(c.owner));
+                   kMe, d, c.owner >= 0 ? (" (user id " + std::to_string(c.owner) + ")").c_str() : "");
       return kNotOwn;
     case platform::FolderVerdict::OpenToOthers:
-      std::fprintf(stderr,
-                   "%s: the results folder %s can be written by other users (mode %04o): refusing to work in it\n"
-                   "Make it yours alone with chmod go-w, or give another folder with --dir DIR.\n",
-                   kMe, d, c.mode);
+      // Where the system has no permission bits (Windows), its access list.
+      if (c.mode == 0)
+        std::fprintf(stderr,
+                     "%s: the results folder %s can be written by other users: refusing to work in it\n"
+                     "Make it yours alone (its Properties, Security), or give another folder with --dir DIR.\n",
+                     kMe, d);
+      else
+        std::fprintf(stderr,
+                     "%s: the results folder %s can be written by other users (mode %04o): refusing to work in it\n"
+                     "Make it yours alone with chmod go-w, or give another folder with --dir DIR.\n",
+                     kMe, d, c.mode);
       return kNotOwn;
     case platform::FolderVerdict::NotFolder:
       std::fprintf(stderr, "%s: cannot use the results folder %s: it is not a folder\n", kMe, d);
@@ -340,7 +347,7 @@ int run_caller(int argc, char** argv) {
       std::fprintf(stderr, "%s: cannot lock the results folder: %s\n", kMe, why.c_str());
       return kCannotUse;
   }
-  const std::string state = s.state[0] == '/' ? s.state : common::full_path(s.state);
+  const std::string state = platform::is_absolute(s.state) ? s.state : common::full_path(s.state);
 
   platform::SpawnSpec front_spec;
   front_spec.program = front.path;
@@ -406,4 +413,8 @@ int run_caller(int argc, char** argv) {
 
 }  // namespace
 
-int main(int argc, char** argv) { return run_caller(argc, argv); }
+int main(int argc, char** argv) {
+  platform::open_standard_streams();
+  platform::utf8_arguments(argc, argv);
+  return run_caller(argc, argv);
+}

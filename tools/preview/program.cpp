@@ -14,14 +14,13 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
-#include <filesystem>
 #include <string>
 #include <string_view>
-#include <system_error>
 #include <utility>
 #include <vector>
 
 #include "fightlib.h"
+#include "files.h"
 #include "frontend.h"
 #include "full_path.h"
 #include "handoff_record.h"
@@ -235,8 +234,7 @@ int Main(int argc, char** argv) {
       return 64;
     }
   }
-  std::error_code ec;
-  if (!args.app.data_dir.empty() && !std::filesystem::is_directory(args.app.data_dir, ec))
+  if (!args.app.data_dir.empty() && !platform::is_directory(args.app.data_dir))
     return bad("--data " + args.app.data_dir + ": not a directory");
   emu::set_data_dir(app::data_search(args.app));
   LoadData();  // "data.dat" by the front end's reader: its message and exit code 4 when malformed

@@ -15,14 +15,13 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <filesystem>
 #include <string>
-#include <system_error>
 #include <vector>
 
 #include "files.h"
 #include "frontend.h"
 #include "handoff_record.h"
+#include "machine.h"
 #include "record_program.h"
 #include "replace_file.h"
 #include "streams.h"
@@ -287,11 +286,11 @@ int Main(int argc, char** argv) {
 
   if (!args.data_dir.empty()) {
     // The program's own roster reader, with the program's rules and
-    // messages: it reads "data.dat" in the current directory, whatever
-    // its letter case, and ends with exit code 4 when it is not a roster.
-    std::error_code ec;
-    std::filesystem::current_path(args.data_dir, ec);
-    if (ec) fail(4, args.data_dir, "cannot open the data directory: " + ec.message());
+    // messages: it reads "data.dat" in the data directory, whatever its
+    // letter case, and ends with exit code 4 when it is not a roster.
+    if (!platform::is_directory(args.data_dir))
+      fail(4, args.data_dir, std::string("cannot open the data directory: ") + std::strerror(errno));
+    emu::set_data_dir(args.data_dir);
     LoadData();
     have_names = true;
   }

@@ -76,6 +76,8 @@ bool rename_over(const std::string& from, const std::string& to) { return std::r
 
 bool remove_file(const std::string& path) { return ::unlink(path.c_str()) == 0; }
 
+std::FILE* open_file(const std::string& path, const char* mode) { return std::fopen(path.c_str(), mode); }
+
 std::FILE* open_regular_file(const char* path) {
 #if defined(__EMSCRIPTEN__)
   // Under Node (NODERAWFS) the open drops O_NONBLOCK, and the open of a
@@ -114,6 +116,18 @@ uint64_t file_size(std::FILE* file) {
   struct stat st {};
   if (file == nullptr || ::fstat(::fileno(file), &st) != 0 || st.st_size < 0) return 0;
   return static_cast<uint64_t>(st.st_size);
+}
+
+bool below_current_folder(std::string_view relative) {
+  if (relative.empty() || relative[0] == '/') return false;
+  size_t start = 0;
+  while (start <= relative.size()) {
+    size_t slash = relative.find('/', start);
+    if (slash == std::string_view::npos) slash = relative.size();
+    if (relative.substr(start, slash - start) == "..") return false;
+    start = slash + 1;
+  }
+  return true;
 }
 
 namespace {

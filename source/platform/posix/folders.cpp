@@ -16,11 +16,13 @@ namespace platform {
 
 namespace {
 
-// $variable when it is an absolute path, else `in_home` in $HOME.
-std::string base_folder(const char* variable, const char* in_home) {
-  if (const char* set = std::getenv(variable); set != nullptr && set[0] == '/') return set;
+// $variable/program when the variable is an absolute path, else
+// `in_home`/program in $HOME.
+std::string base_folder(const char* variable, const char* in_home, const std::string& program) {
+  if (const char* set = std::getenv(variable); set != nullptr && set[0] == '/')
+    return (std::filesystem::path(set) / program).string();
   if (const char* home = std::getenv("HOME"); home != nullptr && home[0] != '\0')
-    return (std::filesystem::path(home) / in_home).string();
+    return (std::filesystem::path(home) / in_home / program).string();
   return {};
 }
 
@@ -51,9 +53,11 @@ std::string program_folder() {
 }
 #endif
 
-std::string settings_home() { return base_folder("XDG_CONFIG_HOME", ".config"); }
-std::string data_home() { return base_folder("XDG_DATA_HOME", ".local/share"); }
-std::string state_home() { return base_folder("XDG_STATE_HOME", ".local/state"); }
+std::string settings_folder(const std::string& program) { return base_folder("XDG_CONFIG_HOME", ".config", program); }
+std::string data_folder(const std::string& program) { return base_folder("XDG_DATA_HOME", ".local/share", program); }
+std::string state_folder(const std::string& program) { return base_folder("XDG_STATE_HOME", ".local/state", program); }
+
+bool is_absolute(std::string_view path) { return !path.empty() && path[0] == '/'; }
 
 bool list_folder(const std::string& dir, std::vector<std::string>& names) {
   names.clear();

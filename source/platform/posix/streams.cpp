@@ -16,4 +16,6 @@ void open_standard_streams() {
   }
 }
 
+void utf8_arguments(int& /*argc*/, char**& /*argv*/) {}
+
 }  // namespace platform

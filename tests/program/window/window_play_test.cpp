@@ -29,10 +29,12 @@ struct Played {
 // Types `keys` into the window, a quarter second apart (about four and a
 // half ticks, so every key gets a frame of its own), then `finish` every
 // half second until the run ends (none: the pads end it); `pads` is a pad
-// script played from the window's opening. Returns the recording of the
-// run after checking its record and its replay.
+// script played from the window's opening. With `screenshot`, F12 on the
+// versus screen writes a screenshot, which must be the picture the replay's
+// snapshot of that screen gives. Returns the recording of the run after
+// checking its record and its replay.
 Played play(const std::string& config, const std::vector<std::string>& keys, const std::string& finish,
-            const std::string& pads = "") {
+            const std::string& pads = "", bool screenshot = false) {
   ffprog::TempDir work;
   const std::string pack = work.file("pack");
   std::filesystem::create_directories(pack);
@@ -66,7 +68,7 @@ Played play(const std::string& config, const std::vector<std::string>& keys, con
     // Pads count only in a window with the focus unless SDL is told otherwise.
     env = {"FIGHTFRONT_PAD_SCRIPT=" + work.file("pads.txt"), "SDL_JOYSTICK_ALLOW_BACKGROUND_EVENTS=1"};
   }
-  Child game(args, work.file("game.log"), -1, env);
+  Child game(args, work.file("game.log"), -1, env, work.path());
 
   const std::string wid = xsession::find_window(work.path());
   EXPECT_FALSE(wid.empty()) << "no window appeared: " << ffprog::read_text(work.file("game.log"));
@@ -82,6 +84,18 @@ Played play(const std::string& config, const std::vector<std::string>& keys, con
   }
 
   // The versus screen waits for a key once its frames have passed.
+  std::string shot;
+  if (screenshot) {
+    xsession::sleep_ms(3000);
+    output_of({"xdotool", "key", "F12"}, work.file("xdotool.log"));
+    for (int tries = 0; tries < 100 && shot.empty(); ++tries) {
+      xsession::sleep_ms(50);
+      for (const auto& e : std::filesystem::directory_iterator(work.path()))
+        if (e.path().filename().string().rfind("screenshot-", 0) == 0) shot = e.path().string();
+    }
+    EXPECT_FALSE(shot.empty()) << "F12 wrote no screenshot";
+    xsession::sleep_ms(200);  // written whole
+  }
   const auto deadline = xsession::Clock::now() + std::chrono::seconds(15);
   while (game.running() && xsession::Clock::now() < deadline) {
     xsession::sleep_ms(500);
@@ -97,7 +111,8 @@ Played play(const std::string& config, const std::vector<std::string>& keys, con
   EXPECT_EQ(state.size(), static_cast<size_t>(ffprog::kStateBytes));
   if (state.size() != static_cast<size_t>(ffprog::kStateBytes)) return played;
   const std::string closing = "fightfront: single play, 2 fighters, level 5: set-up in " +
-                              std::filesystem::canonical(work.file("window.vga")).string() + " (exit 0)\n";
+                              ffprog::shown_path(std::filesystem::canonical(work.file("window.vga")).string()) +
+                              " (exit 0)\n";
   EXPECT_TRUE(played.log.size() >= closing.size() &&
               played.log.compare(played.log.size() - closing.size(), closing.size(), closing) == 0)
       << "the run's output does not end with\n"
@@ -127,6 +142,35 @@ Played play(const std::string& config, const std::vector<std::string>& keys, con
   EXPECT_EQ(again.err, "");
   EXPECT_TRUE(again.state == state) << "the replay ended in another state";
   played.recording = rec;
+  if (shot.empty()) return played;
+
+  // The screenshot is the versus screen as the replay shows it at one of
+  // the ticks between the last key of the set-up and the key that left it
+  // (its colours cycle: the tick is not known).
+  std::vector<std::string> lines;
+  std::istringstream in(rec);
+  for (std::string line; std::getline(in, line);) lines.push_back(line);
+  std::vector<size_t> events;
+  for (size_t i = 0; i < lines.size(); ++i)
+    if (!lines[i].empty() && std::isdigit(static_cast<unsigned char>(lines[i][0]))) events.push_back(i);
+  EXPECT_GE(events.size(), 2u) << rec;
+  if (events.size() < 2) return played;
+  const int from = std::stoi(lines[events[events.size() - 2]]) + 1, leave = std::stoi(lines[events.back()]);
+  std::string snaps;
+  for (int tick = from; tick < leave; ++tick)
+    snaps += std::to_string(tick) + " snap v" + std::to_string(tick) + ".png\n";
+  lines.insert(lines.begin() + static_cast<std::ptrdiff_t>(events.back()), snaps.substr(0, snaps.size() - 1));
+  std::string snapped;
+  for (const std::string& line : lines) snapped += line + "\n";
+  opt.script = snapped;
+  const ffprog::RunResult at_versus = replay.run(opt);
+  EXPECT_EQ(at_versus.exit_code, 0) << at_versus.err;
+  const std::vector<uint8_t> picture = ffprog::read_bytes(shot);
+  bool found = false;
+  for (int tick = from; tick < leave && !found; ++tick)
+    found = replay.snapshot("v" + std::to_string(tick) + ".png") == picture;
+  EXPECT_TRUE(found) << "the window's screenshot is none of the replay's snapshots of the versus screen, ticks " << from
+                     << " to " << leave - 1;
   return played;
 }
 
@@ -146,7 +190,7 @@ TEST(WindowPlay, TwoPlayersSetUpASinglePlayMatchThroughTheWindow) {
   // Main menu: start. Mode: Enter keeps two fighters. Player 1 joins on 1,
   // player 2 on 2; player 1 moves right past 2 to 3, player 2 left to 1;
   // both confirm.
-  play("", {"s", "Return", "s", "k", "d", "j", "s", "k"}, "Return");
+  play("", {"s", "Return", "s", "k", "d", "j", "s", "k"}, "Return", "", true);
 }
 
 TEST(WindowPlay, KeysMovedBySettingsGiveThePlayersPcKeys) {

@@ -43,9 +43,9 @@ inline void sleep_ms(int ms) { std::this_thread::sleep_for(std::chrono::millisec
 class Child {
  public:
   // `keep_fd`: a descriptor the child keeps (the display pipe), else -1;
-  // `env`: NAME=VALUE set for it.
+  // `env`: NAME=VALUE set for it; `cwd`: where it runs, empty for here.
   Child(const std::vector<std::string>& args, const std::string& log, int keep_fd = -1,
-        const std::vector<std::string>& env = {}) {
+        const std::vector<std::string>& env = {}, const std::string& cwd = "") {
     pid_ = ::fork();
     if (pid_ == 0) {
       const int out = ::open(log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
@@ -63,8 +63,13 @@ class Child {
         const size_t eq = e.find('=');
         if (eq != std::string::npos) ::setenv(e.substr(0, eq).c_str(), e.substr(eq + 1).c_str(), 1);
       }
+      if (!cwd.empty() && ::chdir(cwd.c_str()) != 0) ::_exit(126);
+      // Another build's programs in place of this one's (program.h).
+      std::vector<std::string> launched = args;
+      if (ffprog::other_build())
+        launched.insert(launched.begin(), {"/bin/sh", std::getenv("FIGHTFRONT_TEST_LAUNCHER")});
       std::vector<char*> argv;
-      for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+      for (const std::string& a : launched) argv.push_back(const_cast<char*>(a.c_str()));
       argv.push_back(nullptr);
       ::execvp(argv[0], argv.data());
       ::_exit(127);
