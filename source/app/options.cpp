@@ -37,6 +37,19 @@ void print_help(std::FILE* out) {
       meaning.insert(at + 1, kColumn, ' ');
     std::fprintf(out, "%s%s\n", names.c_str(), meaning.c_str());
   }
+  if (kWebBuild) {
+    std::fprintf(out,
+                 "\nThe web build under Node: headless, with real files; it has no window and\n"
+                 "reads no settings file. SIGINT, SIGTERM and SIGHUP end the run as a quit.\n"
+                 "Results (the state file, Contest.dat, recordings, snapshots) are written in\n"
+                 "the current directory, and relative paths are taken from there.\n"
+                 "Environment: FIGHTFRONT_DATA, the data folder; XDG_DATA_HOME (default\n"
+                 "~/.local/share), whose folder fightfront holds a user's own pack.\n"
+                 "Exit codes: 0 set-up or quit, 2 contest set-up, 1 or 3 out of memory, 4 a\n"
+                 "missing or bad data file or no data pack found, 5 a result could not be\n"
+                 "written, 6 stopped by --max-ticks, 64 a bad command line or input script.\n");
+    return;
+  }
   std::fprintf(out,
                "\nIn the window: Alt+Enter toggles full screen, F12 writes a screenshot PNG\n"
                "into the current directory. Game pads play as the players' keys. Keys, pads,\n"
@@ -122,17 +135,7 @@ int take_setting(size_t index, bool off, const std::string& value, GivenSettings
 }
 
 // The web build shows no window and reads no settings file.
-#if defined(__EMSCRIPTEN__)
-constexpr bool kWeb = true;
-#else
-constexpr bool kWeb = false;
-#endif
-
-bool section_on_the_web(const char* section) {
-  for (const Section& s : kSections)
-    if (std::string_view(s.name) == section) return s.web;
-  return true;
-}
+constexpr bool kWeb = kWebBuild;
 
 }  // namespace
 

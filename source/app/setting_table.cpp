@@ -94,7 +94,7 @@ std::string option_default(const Setting& s) {
     said = s.choices[static_cast<size_t>(s.initial)];
   else
     said = default_value(s);
-  return "the settings file; else " + said;
+  return kWebBuild ? said : "the settings file; else " + said;  // the web build reads none
 }
 
 std::string wrapped(std::string_view text, size_t columns) {
@@ -126,15 +126,25 @@ void apply_given(const GivenSettings& given, Settings& settings) {
     if (given.given[i]) copy_value(kSettings[i], given.values, settings);
 }
 
+bool section_on_the_web(const char* section) {
+  for (const Section& s : kSections)
+    if (std::string_view(s.name) == section) return s.web;
+  return true;
+}
+
 std::vector<OptionDoc> option_docs() {
+  const auto web_or = [](const char* web, const char* native) { return kWebBuild && web != nullptr ? web : native; };
   std::vector<OptionDoc> docs;
   for (const OptionInfo& o : kOptions) {
     if (o.id != OptionId::Settings) {
-      docs.push_back({o.name, nullptr, o.short_name, o.value, o.help, o.default_said ? o.default_said : "", o.detail});
+      if (kWebBuild && !o.web) continue;
+      const char* said = web_or(o.web_default, o.default_said);
+      docs.push_back({o.name, nullptr, o.short_name, web_or(o.web_value, o.value), web_or(o.web_help, o.help),
+                      said != nullptr ? said : "", o.detail});
       continue;
     }
     for (const Setting& s : kSettings)
-      if (s.option.name != nullptr)
+      if (s.option.name != nullptr && (!kWebBuild || section_on_the_web(s.section)))
         docs.push_back(
             {s.option.name, s.option.off, nullptr, s.option.value, s.option.help, option_default(s), nullptr});
   }

@@ -181,6 +181,11 @@ struct OptionInfo {
   const char* detail = nullptr;      // the man page's further sentences
   const char* short_name = nullptr;  // "-h"
   bool web = true;                   // false: the web build, with no window and no settings file, refuses it
+  // What the web build's --help says instead, where it differs (nullptr:
+  // the same).
+  const char* web_value = nullptr;
+  const char* web_help = nullptr;
+  const char* web_default = nullptr;
 };
 
 inline constexpr OptionInfo kOptions[] = {
@@ -193,12 +198,17 @@ inline constexpr OptionInfo kOptions[] = {
                            "%APPDATA%\\fightfront\\data, else data beside the program"
                          : "$FIGHTFRONT_DATA, else the current directory if it holds pal, else "
                            "$XDG_DATA_HOME/fightfront, else the pack installed with the program",
-     .detail = "DATA FILES has the search."},
+     .detail = "DATA FILES has the search.",
+     .web_default = "$FIGHTFRONT_DATA, else the current directory if it holds pal, else "
+                    "$XDG_DATA_HOME/fightfront, else the pack beside the program (../pack from its folder)"},
     {.id = OptionId::Video,
      .name = "video",
      .value = "window|headless",
      .help = "an SDL2 window, or no display at all",
-     .default_said = "window; headless, with a note on standard error, when no display can be opened"},
+     .default_said = "window; headless, with a note on standard error, when no display can be opened",
+     .web_value = "headless",
+     .web_help = "no display at all, the only kind the web build has under Node",
+     .web_default = "headless, with a note on standard error"},
     {.id = OptionId::Settings},
     {.id = OptionId::Input,
      .name = "input",
@@ -255,6 +265,15 @@ inline constexpr OptionInfo kOptions[] = {
     {.id = OptionId::Version, .name = "version", .help = "print the version and exit"},
 };
 
+// The web build (the page and the Node entry): no window, no settings file.
+#if defined(__EMSCRIPTEN__)
+inline constexpr bool kWebBuild = true;
+#else
+inline constexpr bool kWebBuild = false;
+#endif
+// Whether the web build takes the options of a table's settings.
+bool section_on_the_web(const char* section);
+
 // The settings given on the command line: their values, and which they are.
 struct GivenSettings {
   Settings values;
@@ -262,7 +281,8 @@ struct GivenSettings {
 };
 
 // Every option in the order --help and the pages list them: kOptions, with
-// the settings' own where OptionId::Settings stands.
+// the settings' own where OptionId::Settings stands. In the web build, only
+// those it takes, as it says them.
 struct OptionDoc {
   const char* name;
   const char* off;         // a setting's --OFF form, or nullptr

@@ -11,6 +11,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <string>
 
 #include "machine.h"
 
@@ -33,6 +34,9 @@ inline int32_t clock() { return emu::clock(); }
 inline std::FILE* fopen(const char* name, const char* mode) { return emu::dos_fopen(name, mode); }
 // What a failed fopen's errno means, for a message.
 inline const char* file_error(int err) { return emu::file_error(err); }
+// " in FOLDER (how it was chosen)", the data folder, to end a message on a
+// data file the run cannot do without; empty when not known.
+inline std::string data_place() { return emu::data_place(); }
 // filelength: the size in bytes of an open file (0 when unknown).
 inline uint64_t filelength(std::FILE* f) { return emu::file_bytes(f); }
 // rand(): 0..32767 from the C library's generator.

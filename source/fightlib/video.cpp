@@ -85,21 +85,22 @@ void getpal(uint8_t* pala, uint8_t* palb) {
 
 // "pal" is the one palette the front end has: without it nothing can be
 // shown, so a missing, short or longer file ends the run in text mode (exit
-// code 4).
+// code 4), with the data folder named.
 void loadpal(uint8_t* pat) {
   std::FILE* f = emu::dos_fopen("pal", "rb");
   if (f == nullptr) {
     const int error = errno;
     screen(3);
-    std::fprintf(stderr, "fightfront: pal: cannot open the palette file: %s\n", emu::file_error(error));
+    std::fprintf(stderr, "fightfront: pal: cannot open the palette file: %s%s\n", emu::file_error(error),
+                 emu::data_place().c_str());
     emu::exit(4);
   }
   const uint64_t file_bytes = emu::file_bytes(f);
   if (file_bytes > kPaletteBytes) {
     std::fclose(f);
     screen(3);
-    std::fprintf(stderr, "fightfront: pal: file is %llu bytes, a palette has 768\n",
-                 static_cast<unsigned long long>(file_bytes));
+    std::fprintf(stderr, "fightfront: pal: file is %llu bytes, a palette has 768%s\n",
+                 static_cast<unsigned long long>(file_bytes), emu::data_place().c_str());
     emu::exit(4);
   }
   uint8_t buffer[kPaletteBytes];
@@ -108,12 +109,12 @@ void loadpal(uint8_t* pat) {
   std::fclose(f);
   if (failed) {
     screen(3);
-    std::fprintf(stderr, "fightfront: pal: read error\n");
+    std::fprintf(stderr, "fightfront: pal: read error%s\n", emu::data_place().c_str());
     emu::exit(4);
   }
   if (got < sizeof buffer) {
     screen(3);
-    std::fprintf(stderr, "fightfront: pal: file is %zu bytes, a palette needs 768\n", got);
+    std::fprintf(stderr, "fightfront: pal: file is %zu bytes, a palette needs 768%s\n", got, emu::data_place().c_str());
     emu::exit(4);
   }
   std::memcpy(pat, buffer, room_for(pat, kPaletteBytes));

@@ -14,6 +14,7 @@
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
+#include <string>
 
 #include "frontend.h"
 
@@ -53,12 +54,13 @@ Reader reader;
     reader.file = nullptr;
   }
   screen(3);
+  const std::string place = dos::data_place();
   if (reader.record > 0) {
-    std::fprintf(stderr, "fightfront: data.dat: record %d: %s\n", reader.record, what);
+    std::fprintf(stderr, "fightfront: data.dat: record %d: %s%s\n", reader.record, what, place.c_str());
   } else if (reader.hair > 0) {
-    std::fprintf(stderr, "fightfront: data.dat: hair number %d: %s\n", reader.hair, what);
+    std::fprintf(stderr, "fightfront: data.dat: hair number %d: %s%s\n", reader.hair, what, place.c_str());
   } else {
-    std::fprintf(stderr, "fightfront: data.dat: %s\n", what);
+    std::fprintf(stderr, "fightfront: data.dat: %s%s\n", what, place.c_str());
   }
   dos::exit(4);
 }

@@ -68,6 +68,22 @@ void sleep_until_tick(int32_t tick) {
   }
 }
 
+#if defined(__EMSCRIPTEN__)
+// The virtual clock never waits, so a long run would never give the page or
+// Node a turn: now and then (every 1,024 reads, once 50 ms of real time
+// passed since the last) it yields all the same, so that a quit request
+// (under Node, a signal) reaches the next service point. A yield costs
+// about a millisecond; what the run does is unchanged.
+void yield_now_and_then() {
+  constexpr int64_t kReadsBetweenLooks = 1024;
+  constexpr auto kBetweenYields = std::chrono::milliseconds(50);
+  static SteadyClock::time_point last_yield = SteadyClock::now();
+  if (virtual_reads_ % kReadsBetweenLooks != 0 || SteadyClock::now() - last_yield < kBetweenYields) return;
+  emscripten_sleep(0);
+  last_yield = SteadyClock::now();
+}
+#endif
+
 // Virtual clock: nothing can type once the script has run out, so a screen
 // waiting for a key would spin for ever. An hour of DOS time later the run
 // stops as --max-ticks stops it.
@@ -94,6 +110,9 @@ int32_t clock() {
   if (virtual_) {
     t = static_cast<int32_t>(virtual_reads_ / kVirtualReadsPerTick);
     ++virtual_reads_;
+#if defined(__EMSCRIPTEN__)
+    yield_now_and_then();
+#endif
   } else {
     t = real_tick();
     if (t <= last_tick_) {

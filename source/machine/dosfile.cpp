@@ -11,6 +11,7 @@
 
 #include "files.h"
 #include "folders.h"
+#include "full_path.h"
 #include "machine.h"
 #include "replace_file.h"
 
@@ -22,7 +23,8 @@ std::FILE* open_as(const char* name, const char* mode) {
   return mode[0] == 'r' ? platform::open_regular_file(name) : platform::open_file(name, mode);
 }
 
-std::string data_dir_;  // empty: the current directory
+std::string data_dir_;     // empty: the current directory
+std::string data_origin_;  // how it was chosen; empty: not said
 
 // `name` taken from `dir` unless it is absolute.
 std::string in_dir(const std::string& dir, const std::string& name) {
@@ -65,8 +67,16 @@ const char* file_error(int err) { return common::error_text(err); }
 
 uint64_t file_bytes(std::FILE* f) { return platform::file_size(f); }
 
-void set_data_dir(const std::string& dir) { data_dir_ = dir; }
+void set_data_dir(const std::string& dir, const std::string& origin) {
+  data_dir_ = dir;
+  data_origin_ = origin;
+}
 const std::string& data_dir() { return data_dir_; }
+
+std::string data_place() {
+  if (data_origin_.empty()) return {};
+  return " in " + common::full_path(data_dir_.empty() ? "." : data_dir_) + " (" + data_origin_ + ")";
+}
 
 std::string dos_find(const std::string& dir, const char* name) {
   if (name == nullptr) return {};

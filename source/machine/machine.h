@@ -124,9 +124,14 @@ const char* file_error(int err);
 // data file has before it is read.
 uint64_t file_bytes(std::FILE* f);
 // Where data files are read; empty (the power-on state) is the current
-// directory.
-void set_data_dir(const std::string& dir);
+// directory. `origin` says how the folder was chosen, for the messages on
+// data files ("given with --data", "found through FIGHTFRONT_DATA"); empty:
+// not said.
+void set_data_dir(const std::string& dir, const std::string& origin = {});
 const std::string& data_dir();
+// " in FOLDER (ORIGIN)": the data folder's full path and how it was chosen,
+// to end a message on a data file; empty when the origin is not said.
+std::string data_place();
 // The path under which `name` is found in `dir` (empty: the current
 // directory), its exact spelling first, else the same name in another letter
 // case; empty when there is none.

@@ -82,7 +82,10 @@ TEST(Contest, UnwritableCurrentDirectoryEndsWithExitCode5BeforeTheTitle) {
   EXPECT_TRUE(std::filesystem::is_empty(here.path()));
 }
 
-TEST(Contest, ContestDatThatCannotBeReplacedEndsWithExitCode5) {
+// A "Contest.dat" that cannot be replaced is found before the title, as an
+// unwritable current directory is (WriteContest's own failure at the end is
+// the front end's tests').
+TEST(Contest, ContestDatThatCannotBeReplacedEndsWithExitCode5BeforeTheTitle) {
   ffprog::Program prog;
   std::filesystem::create_directory(prog.path("Contest.dat"));  // rename cannot replace a directory
   ffprog::write_file(prog.path("Contest.dat/keep"), "x");
@@ -96,9 +99,7 @@ TEST(Contest, ContestDatThatCannotBeReplacedEndsWithExitCode5) {
   EXPECT_EQ(ffprog::read_text(prog.path("Contest.dat/keep")), "x");
   for (const auto& e : std::filesystem::directory_iterator(prog.dir()))
     EXPECT_EQ(e.path().string().find(".tmp"), std::string::npos) << e.path();
-  const ffprog::State s{r.state};
-  ASSERT_TRUE(s.valid());
-  EXPECT_EQ(s.mode(), 0x03);  // no hand-off: back in text mode for the message
+  EXPECT_TRUE(r.state.empty());  // nothing was started
 }
 
 }  // namespace

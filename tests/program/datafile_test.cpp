@@ -6,8 +6,8 @@ namespace {
 
 struct BadData {
   const char* what;
-  std::string roster;  // empty: no data.dat at all
-  const char* message;
+  std::string roster;   // empty: no data.dat at all
+  std::string message;  // without the data folder
 };
 
 TEST(DataFiles, BadRosterEndsInTextModeWithExitCode4) {
@@ -15,10 +15,10 @@ TEST(DataFiles, BadRosterEndsInTextModeWithExitCode4) {
   long_name.replace(long_name.find(" F3\n"), 4, " ABCDEFGHIJK\n");
   std::string short_roster = ffprog::roster_text(10);
   const BadData cases[] = {
-      {"missing", "", "fightfront: data.dat: cannot open the roster: No such file or directory\n"},
-      {"long name", long_name, "fightfront: data.dat: record 4: name \"ABCDEFGHIJK\" is longer than 9 characters\n"},
+      {"missing", "", "fightfront: data.dat: cannot open the roster: No such file or directory"},
+      {"long name", long_name, "fightfront: data.dat: record 4: name \"ABCDEFGHIJK\" is longer than 9 characters"},
       {"ten records", short_roster,
-       "fightfront: data.dat: only 10 records before the end label; at least 11 are needed\n"},
+       "fightfront: data.dat: only 10 records before the end label; at least 11 are needed"},
   };
   for (const BadData& c : cases) {
     SCOPED_TRACE(c.what);
@@ -32,7 +32,8 @@ TEST(DataFiles, BadRosterEndsInTextModeWithExitCode4) {
     ffprog::Program prog;
     const ffprog::RunResult r = prog.run(run_options(pack.path(), 1));
     EXPECT_EQ(r.exit_code, 4);
-    EXPECT_EQ(r.err, c.message);
+    // The data folder named, and how it was chosen.
+    EXPECT_EQ(r.err, c.message + (" in " + pack.path() + " (given with --data)\n"));
     const ffprog::State s{r.state};
     ASSERT_TRUE(s.valid());
     EXPECT_EQ(s.mode(), 0x03);

@@ -44,6 +44,16 @@ struct Place {
   const ffprog::Program& prog;
 };
 
+// The run finds its data by the search, the pack being the user's own
+// ($XDG_DATA_HOME/fightfront); stopped at tick 10.
+void user_pack(const Place& p, ffprog::RunOptions& opt) {
+  fs::create_directory(p.prog.path("xdg"));
+  ASSERT_EQ(::symlink(p.pack.c_str(), p.prog.path("xdg/fightfront").c_str()), 0);
+  opt.data_dir.clear();
+  opt.env = {"FIGHTFRONT_DATA", "XDG_DATA_HOME=" + p.prog.path("xdg")};
+  opt.max_ticks = 10;
+}
+
 struct Attack {
   const char* what;
   std::function<void(const Place&, ffprog::RunOptions&)> prepare;
@@ -54,7 +64,9 @@ struct Attack {
 };
 
 const std::string kNotRegular = "not a regular file (a directory, device, pipe or socket)";
-const std::string kRosterNotRegular = "fightfront: data.dat: cannot open the roster: " + kNotRegular + "\n";
+const std::string kRosterNotRegular = "fightfront: data.dat: cannot open the roster: " + kNotRegular + " in ";
+// Start, contest, ten players, the pick: a contest set-up to its end.
+const std::string kContestScript = "5 s\n12 w\n19 s\n30 s\n45 s\n";
 
 TEST(Hostile, EachAttackGetsItsAnswer) {
   const std::string victim_text = "notes of the victim\n";
@@ -93,35 +105,80 @@ TEST(Hostile, EachAttackGetsItsAnswer) {
          EXPECT_TRUE(S_ISREG(st.st_mode));
          EXPECT_EQ(st.st_size, ffprog::kStateBytes);
        }},
+      // ---- Result targets that cannot be written: found before the title,
+      // not after a whole set-up (the script plays a contest to its end).
       {"--state names a FIFO",
        [&](const Place& p, ffprog::RunOptions& opt) {
          ASSERT_EQ(::mkfifo(p.prog.path("fifo").c_str(), 0600), 0);
          opt.extra = {"--state", p.prog.path("fifo")};
+         opt.script = kContestScript;
        },
-       5, "fightfront: cannot write the state file ",
+       5, "",
        [&](const Place& p, const ffprog::RunResult& r) {
-         EXPECT_TRUE(has(r.err, p.prog.path("fifo") + ": " + kNotRegular)) << r.err;
+         EXPECT_EQ(r.err, "fightfront: cannot write the state file " + p.prog.path("fifo") + ": " + kNotRegular + "\n");
          EXPECT_TRUE(is_fifo(p.prog.path("fifo")));
+         EXPECT_FALSE(ffprog::file_exists(p.prog.path("Contest.dat")));  // nothing started
        }},
       {"--state names a directory",
        [&](const Place& p, ffprog::RunOptions& opt) {
          fs::create_directory(p.prog.path("dir"));
          opt.extra = {"--state", p.prog.path("dir")};
+         opt.script = kContestScript;
        },
        5, "",
        [&](const Place& p, const ffprog::RunResult& r) {
          EXPECT_EQ(r.err, "fightfront: cannot write the state file " + p.prog.path("dir") + ": " + kNotRegular + "\n");
          EXPECT_TRUE(fs::is_directory(p.prog.path("dir")));
+         EXPECT_FALSE(ffprog::file_exists(p.prog.path("Contest.dat")));
        }},
-      {"Contest.dat a FIFO: a contest set-up that cannot be handed over",
+      {"--state in a folder that does not exist",
+       [&](const Place& p, ffprog::RunOptions& opt) {
+         opt.extra = {"--state", p.prog.path("missing/state.vga")};
+         opt.script = kContestScript;
+       },
+       5, "",
+       [&](const Place& p, const ffprog::RunResult& r) {
+         EXPECT_EQ(r.err, "fightfront: cannot write the state file " + p.prog.path("missing/state.vga") +
+                              ": No such file or directory\n");
+         EXPECT_FALSE(fs::exists(p.prog.path("missing")));
+         EXPECT_FALSE(ffprog::file_exists(p.prog.path("Contest.dat")));
+       }},
+      {"--state in a folder the user may not write",
+       [&](const Place& p, ffprog::RunOptions& opt) {
+         fs::create_directory(p.prog.path("locked"));
+         ASSERT_EQ(::chmod(p.prog.path("locked").c_str(), 0555), 0);
+         opt.as_nobody = true;  // root writes anywhere
+         opt.extra = {"--state", p.prog.path("locked/state.vga")};
+         opt.script = kContestScript;
+       },
+       5, "",
+       [&](const Place& p, const ffprog::RunResult& r) {
+         EXPECT_EQ(r.err, "fightfront: cannot write the state file " + p.prog.path("locked/state.vga") +
+                              ": Permission denied\n");
+         EXPECT_TRUE(fs::is_empty(p.prog.path("locked")));
+         EXPECT_FALSE(ffprog::file_exists(p.prog.path("Contest.dat")));
+       }},
+      {"Contest.dat a FIFO",
        [&](const Place& p, ffprog::RunOptions& opt) {
          ASSERT_EQ(::mkfifo(p.prog.path("Contest.dat").c_str(), 0600), 0);
-         opt.script = "5 s\n12 w\n19 s\n30 s\n45 s\n";  // start, contest, ten players, the pick
+         opt.script = kContestScript;
        },
        5, "/Contest.dat: cannot write the contest file: " + kNotRegular + "\n",
        [&](const Place& p, const ffprog::RunResult& r) {
          EXPECT_TRUE(is_fifo(p.prog.path("Contest.dat")));
-         EXPECT_EQ(ffprog::State{r.state}.mode(), 0x03);  // no hand-off: back in text mode for the message
+         EXPECT_TRUE(r.state.empty());  // refused before anything started
+       }},
+      {"Contest.dat a directory",
+       [&](const Place& p, ffprog::RunOptions& opt) {
+         fs::create_directory(p.prog.path("Contest.dat"));
+         opt.script = kContestScript;
+       },
+       5, "",
+       [&](const Place& p, const ffprog::RunResult& r) {
+         EXPECT_EQ(r.err, "fightfront: " + fs::canonical(p.prog.dir()).string() +
+                              "/Contest.dat: cannot write the contest file: " + kNotRegular + "\n");
+         EXPECT_TRUE(fs::is_directory(p.prog.path("Contest.dat")));
+         EXPECT_TRUE(r.state.empty());
        }},
       {"--record names a directory: refused before anything starts",
        [&](const Place& p, ffprog::RunOptions& opt) {
@@ -213,16 +270,38 @@ TEST(Hostile, EachAttackGetsItsAnswer) {
        },
        4, kRosterNotRegular},
       {"data.dat of 2 MiB", [&](const Place& p, ffprog::RunOptions&) { sparse_file(p.pack + "/data.dat", 2 << 20); }, 4,
-       "fightfront: data.dat: the file is 2097152 bytes, more than the 1048576 a roster may have\n"},
+       "fightfront: data.dat: the file is 2097152 bytes, more than the 1048576 a roster may have in "},
       {"pal a directory",
        [&](const Place& p, ffprog::RunOptions&) {
          fs::remove(p.pack + "/pal");
          fs::create_directory(p.pack + "/pal");
        },
-       4, "fightfront: pal: cannot open the palette file: " + kNotRegular + "\n"},
-      {"pal one byte too long",
-       [&](const Place& p, ffprog::RunOptions&) { ffprog::write_file(p.pack + "/pal", std::string(769, '\1')); }, 4,
-       "fightfront: pal: file is 769 bytes, a palette has 768\n"},
+       4, "fightfront: pal: cannot open the palette file: " + kNotRegular + " in "},
+      {"pal one byte too long, in the folder FIGHTFRONT_DATA names",
+       [&](const Place& p, ffprog::RunOptions& opt) {
+         ffprog::write_file(p.pack + "/pal", std::string(769, '\1'));
+         opt.data_dir.clear();
+         opt.env = {"FIGHTFRONT_DATA=" + p.pack};
+       },
+       4, "",
+       [&](const Place& p, const ffprog::RunResult& r) {
+         EXPECT_EQ(r.err, "fightfront: pal: file is 769 bytes, a palette has 768 in " + p.pack +
+                              " (found through FIGHTFRONT_DATA)\n");
+       }},
+      // ---- A "pal" in the current directory that is no file does not make
+      // it the data folder: the search goes on (to the user's pack here).
+      {"a directory named pal in the current directory",
+       [&](const Place& p, ffprog::RunOptions& opt) {
+         fs::create_directory(p.prog.path("pal"));
+         user_pack(p, opt);
+       },
+       6, "", [&](const Place&, const ffprog::RunResult& r) { EXPECT_EQ(r.err, ""); }},
+      {"a dangling link named pal in the current directory",
+       [&](const Place& p, ffprog::RunOptions& opt) {
+         ASSERT_EQ(::symlink(p.prog.path("nowhere").c_str(), p.prog.path("pal").c_str()), 0);
+         user_pack(p, opt);
+       },
+       6, "", [&](const Place&, const ffprog::RunResult& r) { EXPECT_EQ(r.err, ""); }},
       {"FACE.GRH of 65,536 bytes: not read, as a missing picture",
        [&](const Place& p, ffprog::RunOptions&) {
          std::vector<uint8_t> face = ffprog::read_bytes(p.pack + "/FACE.GRH");

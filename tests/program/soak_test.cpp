@@ -1,8 +1,12 @@
 // Random sessions through the real program: the keys of all three players,
 // raw bytes with E0h prefixes and break codes, floods of bytes in one tick,
-// keys held and let go, sound on, now and then a tight --memory. Every run
-// must end with a documented exit code and a whole state file, and (on the
-// sanitizer build) without a sanitizer report.
+// keys held and let go, sound on, now and then a tight --memory; and in
+// half of them a random settings file (--config), valid or broken
+// (support/random_settings.h). Every run must end with a documented exit
+// code and a whole state file, or, for a settings file the reader refuses,
+// with exit code 64, a message naming the file and nothing started; a file
+// meant to be valid is never refused, one meant to be broken always is; and
+// (on the sanitizer build) no run leaves a sanitizer report.
 //
 // A few sessions run with the tests. For a soak, give more, with a seed of
 // their own:  FIGHTFRONT_SOAK_RUNS=1000 FIGHTFRONT_SOAK_SEED=7 program_tests
@@ -14,6 +18,7 @@
 #include <set>
 
 #include "program_fixture.h"
+#include "random_settings.h"
 #include "sound_test_util.h"
 
 namespace {
@@ -79,6 +84,7 @@ TEST(Soak, RandomSessionsEndWithADocumentedCodeAndAWholeStateFile) {
   const std::set<int> documented = {0, 1, 2, 3, 4, 5, 6};
   std::mt19937 rng(seed);
   std::map<int, int> codes;
+  int configs = 0, refused = 0;
   for (int n = 0; n < runs; ++n) {
     const std::string script = random_script(rng);
     ffprog::Program prog;
@@ -86,14 +92,34 @@ TEST(Soak, RandomSessionsEndWithADocumentedCodeAndAWholeStateFile) {
     opt.sound = true;
     opt.max_ticks = 500 + static_cast<int32_t>(rng() % 2500);
     if (rng() % 10 == 0) opt.extra = {"--memory", std::to_string(100 + rng() % 400)};
+    soak::SettingsFile config;
+    const bool with_config = rng() % 2 == 0;
+    if (with_config) {
+      config = soak::random_settings(rng);
+      ffprog::write_file(prog.path("soak.conf"), config.text);
+      opt.extra.insert(opt.extra.end(), {"--config", prog.path("soak.conf")});
+      ++configs;
+    }
     opt.timeout_ms = 60000;
     const ffprog::RunResult r = prog.run(opt);
     ++codes[r.exit_code];
-    SCOPED_TRACE("session " + std::to_string(n) + " of seed " + std::to_string(seed) + ":\n" + script);
-    EXPECT_EQ(documented.count(r.exit_code), 1u) << r.exit_code << "\n" << r.err;
-    EXPECT_EQ(r.state.size(), static_cast<size_t>(ffprog::kStateBytes));
+    SCOPED_TRACE("session " + std::to_string(n) + " of seed " + std::to_string(seed) + ":\n" + script +
+                 (with_config ? std::string("settings (") + config.kind + "):\n" + config.text.substr(0, 4000) : ""));
     EXPECT_EQ(r.err.find("Sanitizer"), std::string::npos) << r.err;
     EXPECT_EQ(r.err.find("runtime error"), std::string::npos) << r.err;
+    if (with_config && config.expect != soak::Expect::Either) {
+      EXPECT_EQ(r.exit_code == 64, config.expect == soak::Expect::Refused) << r.err;
+    }
+    if (r.exit_code == 64) {
+      ++refused;
+      EXPECT_TRUE(with_config) << r.err;
+      EXPECT_EQ(r.err.rfind("fightfront: " + prog.path("soak.conf"), 0), 0u) << r.err;
+      EXPECT_TRUE(r.state.empty());  // refused before anything started
+      if (::testing::Test::HasFailure()) break;
+      continue;
+    }
+    EXPECT_EQ(documented.count(r.exit_code), 1u) << r.exit_code << "\n" << r.err;
+    EXPECT_EQ(r.state.size(), static_cast<size_t>(ffprog::kStateBytes));
     // Out of memory says so (a sanitizer's report would end with code 1 too).
     if (r.exit_code == 1) {
       EXPECT_EQ(r.out.rfind("Memory alloc error ! ", 0), 0u) << r.out;
@@ -106,7 +132,8 @@ TEST(Soak, RandomSessionsEndWithADocumentedCodeAndAWholeStateFile) {
   }
   std::string tally;
   for (const auto& [code, count] : codes) tally += " " + std::to_string(code) + ": " + std::to_string(count);
-  std::printf("%d sessions, exit codes%s\n", runs, tally.c_str());
+  std::printf("%d sessions, exit codes%s; %d with a settings file, %d of them refused\n", runs, tally.c_str(), configs,
+              refused);
 }
 
 }  // namespace

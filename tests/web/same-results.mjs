@@ -197,7 +197,11 @@ await pool(
       const args = prepare(dir, s);
       let r;
       for (let n = 0; n < (s.runs || 1); n++) r = await run(cmd, [...pre, ...args], dir);
-      (outcome[s.name] ??= {})[name] = { ...r, files: results(dir) };
+      // Messages that name the session's folder (the data folder's) name
+      // each program's own.
+      // (Under Wine the folder comes with its drive, Z:.)
+      const stderr = Buffer.from(r.stderr.toString().split("Z:" + dir).join("DIR").split(dir).join("DIR"));
+      (outcome[s.name] ??= {})[name] = { ...r, stderr, files: results(dir) };
     }),
   ),
 );

@@ -79,6 +79,16 @@ bool remove_file(const std::string& path) { return ::unlink(path.c_str()) == 0; 
 std::FILE* open_file(const std::string& path, const char* mode) { return std::fopen(path.c_str(), mode); }
 
 std::FILE* open_regular_file(const char* path) {
+#if defined(__EMSCRIPTEN__)
+  // Under Node (NODERAWFS) the open drops O_NONBLOCK, and the open of a
+  // FIFO would block the whole process, signals and all: what the path
+  // names is looked at first. Only a file swapped in between the two could
+  // still hold the run up.
+  if (struct stat named{}; ::stat(path, &named) == 0 && !S_ISREG(named.st_mode)) {
+    errno = kNotRegularFile;
+    return nullptr;
+  }
+#endif
   int fd;
   do fd = ::open(path, O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
   while (fd < 0 && errno == EINTR);

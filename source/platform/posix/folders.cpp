@@ -1,6 +1,9 @@
 #include "folders.h"
 
 #include <dirent.h>
+#if defined(__EMSCRIPTEN__)
+#include <emscripten.h>
+#endif
 
 #include <cerrno>
 #include <climits>
@@ -25,11 +28,30 @@ std::string base_folder(const char* variable, const char* in_home, const std::st
 
 }  // namespace
 
+#if defined(__EMSCRIPTEN__)
+// Under Node the program is its script (/proc/self/exe would name node
+// itself): the script's folder, written into `out` (`size` bytes); the
+// length it needs, 0 where there is no script on a disk (a web page).
+// clang-format off
+EM_JS(int, script_folder, (char* out, int size), {
+  if (typeof process != "object" || typeof __dirname != "string") return 0;
+  stringToUTF8(__dirname, out, size);
+  return lengthBytesUTF8(__dirname);
+});
+// clang-format on
+
+std::string program_folder() {
+  char folder[PATH_MAX];
+  const int length = script_folder(folder, sizeof folder);
+  return length > 0 && length < static_cast<int>(sizeof folder) ? folder : std::string();
+}
+#else
 std::string program_folder() {
   std::error_code ec;
   const std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", ec);
   return ec ? std::string() : exe.parent_path().string();
 }
+#endif
 
 std::string settings_folder(const std::string& program) { return base_folder("XDG_CONFIG_HOME", ".config", program); }
 std::string data_folder(const std::string& program) { return base_folder("XDG_DATA_HOME", ".local/share", program); }
