@@ -60,7 +60,9 @@ struct Attack {
   int exit_code;
   std::string message;  // a part of standard error
   std::function<void(const Place&, const ffprog::RunResult&)> check = nullptr;
-  bool xdg = false;  // plants in an XDG folder: not for the Windows build, whose folders are Windows' own
+  // What POSIX alone has (an XDG folder, permission bits for another user):
+  // not for the Windows build, whose folders and access lists are Windows'.
+  bool posix_only = false;
 };
 
 const std::string kNotRegular = "not a regular file (a directory, device, pipe or socket)";
@@ -157,7 +159,8 @@ TEST(Hostile, EachAttackGetsItsAnswer) {
                               ": Permission denied\n");
          EXPECT_TRUE(fs::is_empty(p.prog.path("locked")));
          EXPECT_FALSE(ffprog::file_exists(p.prog.path("Contest.dat")));
-       }},
+       },
+       true},
       {"Contest.dat a FIFO",
        [&](const Place& p, ffprog::RunOptions& opt) {
          ASSERT_EQ(::mkfifo(p.prog.path("Contest.dat").c_str(), 0600), 0);
@@ -175,7 +178,7 @@ TEST(Hostile, EachAttackGetsItsAnswer) {
        },
        5, "",
        [&](const Place& p, const ffprog::RunResult& r) {
-         EXPECT_EQ(r.err, "fightfront: " + fs::canonical(p.prog.dir()).string() +
+         EXPECT_EQ(r.err, "fightfront: " + ffprog::shown_path(fs::canonical(p.prog.dir()).string()) +
                               "/Contest.dat: cannot write the contest file: " + kNotRegular + "\n");
          EXPECT_TRUE(fs::is_directory(p.prog.path("Contest.dat")));
          EXPECT_TRUE(r.state.empty());
@@ -392,7 +395,7 @@ TEST(Hostile, EachAttackGetsItsAnswer) {
        [&](const Place&, const ffprog::RunResult& r) { EXPECT_TRUE(ffprog::State{r.state}.valid()); }},
   };
   for (const Attack& a : attacks) {
-    if (a.xdg && ffprog::other_build()) continue;
+    if (a.posix_only && ffprog::other_build()) continue;
     SCOPED_TRACE(a.what);
     ffprog::TempDir pack;
     ffprog::write_fixture_pack(pack.path());
