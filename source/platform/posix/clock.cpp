@@ -13,14 +13,6 @@ bool sleep_for(Clock::duration duration) {
   return ::nanosleep(&ts, nullptr) == 0;
 }
 
-bool sleep_until(Clock::time_point when) {
-  for (;;) {
-    const Clock::duration left = when - Clock::now();
-    if (left <= Clock::duration::zero()) return true;
-    if (!sleep_for(left)) return false;
-  }
-}
-
 bool local_time(std::int64_t calendar_seconds, std::tm& out) {
   const time_t t = static_cast<time_t>(calendar_seconds);
   return ::localtime_r(&t, &out) != nullptr;

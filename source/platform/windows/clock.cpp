@@ -51,14 +51,6 @@ bool sleep_for(Clock::duration duration) {
   return false;
 }
 
-bool sleep_until(Clock::time_point when) {
-  for (;;) {
-    const Clock::duration left = when - Clock::now();
-    if (left <= Clock::duration::zero()) return true;
-    if (!sleep_for(left)) return false;
-  }
-}
-
 bool local_time(std::int64_t calendar_seconds, std::tm& out) {
   const __time64_t t = calendar_seconds;
   return ::_localtime64_s(&out, &t) == 0;

@@ -4,6 +4,7 @@
 #include <chrono>
 #include <cstdint>
 
+#include "portable.h"
 #include "system.h"
 
 namespace platform {
@@ -19,14 +20,7 @@ bool random_bytes(void* out, std::size_t size) noexcept {
     done += n;
   }
   if (system) return true;
-  static uint64_t counter = 0;
-  uint64_t v = static_cast<uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count()) ^
-               (static_cast<uint64_t>(::GetCurrentProcessId()) << 32) ^ (++counter * 0x9E3779B97F4A7C15ull);
-  for (std::size_t i = 0; i < size; ++i) {
-    bytes[i] = static_cast<uint8_t>(v);
-    v = v * 6364136223846793005ull + 1442695040888963407ull;
-    v ^= v >> 29;
-  }
+  portable::fill_without_system(bytes, size, static_cast<uint64_t>(::GetCurrentProcessId()));
   return false;
 }
 

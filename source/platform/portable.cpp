@@ -1,0 +1,32 @@
+// The platform's parts that call no system, shared by posix/ and windows/.
+#include "portable.h"
+
+#include <chrono>
+
+#include "clock.h"
+
+namespace platform {
+
+bool sleep_until(Clock::time_point when) {
+  for (;;) {
+    const Clock::duration left = when - Clock::now();
+    if (left <= Clock::duration::zero()) return true;
+    if (!sleep_for(left)) return false;
+  }
+}
+
+namespace portable {
+
+void fill_without_system(uint8_t* bytes, std::size_t size, uint64_t process) noexcept {
+  static uint64_t counter = 0;
+  uint64_t v = static_cast<uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count()) ^ (process << 32) ^
+               (++counter * 0x9E3779B97F4A7C15ull);
+  for (std::size_t i = 0; i < size; ++i) {
+    bytes[i] = static_cast<uint8_t>(v);
+    v = v * 6364136223846793005ull + 1442695040888963407ull;
+    v ^= v >> 29;
+  }
+}
+
+}  // namespace portable
+}  // namespace platform
