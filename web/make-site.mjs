@@ -1,9 +1,12 @@
-// node make-site.mjs SITE PACK_DIR MODULE_DIR PAGE_FILE...: writes the site.
+// node make-site.mjs SITE PACK_DIR MODULE_DIR PAGE_FILE... -- SCRIPT_PART...:
+// writes the site.
 //   SITE/data.pack   every file of PACK_DIR in one: a little-endian 32-bit
 //                    length, a JSON list of [name, bytes], then the files'
 //                    bytes in that order
 //   SITE/<module>    the page's module from MODULE_DIR
 //   SITE/<page>      the page's own files
+//   SITE/page.js     the script parts in the order given, in one function
+//                    scope
 // Scripts are minified by terser (Debian's node-terser: emscripten's own
 // closure pass needs a compiler Debian does not have), and beside each file
 // is its gzip by zopfli (Debian's zopfli: a gzip stream that any browser
@@ -17,7 +20,10 @@ import { basename, join } from "node:path";
 import { promisify } from "node:util";
 import { gunzipSync } from "node:zlib";
 
-const [site, packDir, moduleDir, ...pageFiles] = process.argv.slice(2);
+const [site, packDir, moduleDir, ...rest] = process.argv.slice(2);
+const cut = rest.indexOf("--");
+const pageFiles = cut < 0 ? rest : rest.slice(0, cut);
+const scriptParts = cut < 0 ? [] : rest.slice(cut + 1);
 let minify;
 try {
   // Found through NODE_PATH (scripts/web.sh names Debian's folder of Node modules).
@@ -54,6 +60,8 @@ await put("data.pack", Buffer.concat([head, index, ...files]));
 
 for (const m of ["fightfront.js", "fightfront.wasm"]) await put(m, readFileSync(join(moduleDir, m)));
 for (const f of pageFiles) await put(basename(f), readFileSync(f));
+const script = scriptParts.map((f) => readFileSync(f, "utf8")).join("\n");
+await put("page.js", Buffer.from('"use strict";\n(function () {\n' + script + "\n})();\n"));
 try {
   await Promise.all(zipped);
 } catch (e) {

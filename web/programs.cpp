@@ -3,7 +3,7 @@
 // module's memory file system: fightfront-record, whose JSON the page's
 // panel shows, and fightfront-preview, which shows the set-up on the
 // canvas. The page calls them in a new instance of the module, each with
-// an argument list as main gets it (web/page.js, callProgram).
+// an argument list as main gets it (web/page/round.js, callProgram).
 #include <emscripten.h>
 
 #include <cstdlib>

@@ -2,7 +2,7 @@
 // as set-1 bytes, a screenshot on the page's button, leaving the page as a
 // quit. It stands where the SDL2 window stands in the native build.
 //
-// The page's script (web/page.js) passes itself to the module as
+// The page's script (web/page/) passes itself to the module as
 // Module.page. Its events wait in a queue on the JavaScript side until this
 // host takes them at a service point, so nothing calls into the program
 // while it waits; the wait itself is the machine's (it yields to the

@@ -1,5 +1,5 @@
 // The sound kit's audio device in the web build: the page's Web Audio
-// output (web/page.js: an AudioWorklet where the browser has one). The
+// output (web/page/sound.js: an AudioWorklet where the browser has one). The
 // browser's audio runs apart from the program's memory and cannot call the
 // mixer, so the kit mixes on the program's clock and queues what it mixed.
 // Until the page's output runs (browsers start it on the first key or
