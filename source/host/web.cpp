@@ -10,12 +10,12 @@
 // program runs headless.
 #include <emscripten.h>
 
-#include <cstdio>
 #include <string>
 
 #include "host_internal.h"
 #include "keymap_web.h"
 #include "machine.h"
+#include "png.h"
 
 namespace host::internal {
 
@@ -40,7 +40,9 @@ EM_JS(int, page_next_event, (char* code, int cap), {
   return e.kind;
 });
 
-EM_JS(void, page_screenshot, (const char* path), { Module["page"].screenshot(UTF8ToString(path)); });
+// The display for a screenshot: 320 x 200 colour numbers and the 256
+// colours' 8-bit levels (R, G, B); the page scales and saves it.
+EM_JS(void, page_screenshot, (const uint8_t* pixels, const uint8_t* rgb), { Module["page"].screenshot(pixels, rgb); });
 
 EM_JS(void, page_close, (), { Module["page"].close(); });
 
@@ -76,15 +78,12 @@ void send_key(const char* code, bool release) {
   if (const common::PcKey* key = pc_key_for_event_code(code)) common::put_key_bytes(*key, release, emu::host_key_byte);
 }
 
-// The display as an indexed PNG, handed to the page to save.
+// What the window's F12 saves (VGA memory through the DAC), handed to the
+// page, which writes the PNG at the size it shows the picture.
 void screenshot() {
-  const std::string path = "/tmp/screenshot.png";
-  if (emu::write_screen_png(path)) {
-    page_screenshot(path.c_str());
-  } else {
-    std::fprintf(stderr, "fightfront: cannot write the screenshot\n");
-  }
-  std::remove(path.c_str());
+  uint8_t rgb8[768];
+  common::dac_to_rgb8(emu::dac(), rgb8, 256);
+  page_screenshot(emu::vga_memory, rgb8);
 }
 
 // A key's repeat comes as another key-down: the make code again, as a

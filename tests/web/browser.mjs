@@ -2,8 +2,7 @@
 //
 // The page in a real browser: Chromium, headless, driven by playwright-core,
 // against the site served on the loopback interface.
-//   1. Real key presses: the title shows on the canvas, and the screenshot
-//      button saves it as an indexed PNG; a single-play set-up of two
+//   1. Real key presses: the title shows on the canvas; a single-play set-up of two
 //      players goes to the versus screen and the hand-off; the page's panel
 //      then shows the set-up exactly as fightfront-record reads it from the
 //      native program's state file after the same keys (names, both
@@ -31,7 +30,6 @@ import { accessSync, constants, mkdirSync, mkdtempSync, readdirSync, readFileSyn
 import { tmpdir } from "node:os";
 import { delimiter, join, resolve } from "node:path";
 import { isDeepStrictEqual } from "node:util";
-import { inflateSync } from "node:zlib";
 import { webPackage } from "../../web/npm.mjs";
 
 const [site, native, recordTool, previewTool, data, serveScript] = process.argv.slice(2).map((a) => resolve(a));
@@ -82,31 +80,6 @@ function picture(name, dir = work) {
   return { pal, idx: s.subarray(0, 64000).toString("base64") };
 }
 const expect = { title: picture("title.vga"), versus: picture("versus.vga") };
-
-// An 8-bit indexed PNG without filters, as the program writes it: size,
-// palette and pixel indices; null when it is not one.
-function readPng(b) {
-  if (!b.subarray(0, 8).equals(Buffer.from([0x89, 0x50, 0x4e, 0x47, 0x0d, 0x0a, 0x1a, 0x0a]))) return null;
-  let at = 8, width = 0, height = 0, palette = null;
-  const idat = [];
-  while (at + 12 <= b.length) {
-    const n = b.readUInt32BE(at), type = b.toString("latin1", at + 4, at + 8), body = b.subarray(at + 8, at + 8 + n);
-    if (type === "IHDR") {
-      width = body.readUInt32BE(0);
-      height = body.readUInt32BE(4);
-      if (body[8] !== 8 || body[9] !== 3) return null;
-    } else if (type === "PLTE") palette = [...body];
-    else if (type === "IDAT") idat.push(body);
-    at += 12 + n;
-  }
-  const raw = inflateSync(Buffer.concat(idat));
-  const pixels = Buffer.alloc(width * height);
-  for (let y = 0; y < height; y++) {
-    if (raw[y * (width + 1)] !== 0) return null;
-    raw.copy(pixels, y * width, y * (width + 1) + 1, (y + 1) * (width + 1));
-  }
-  return { width, height, palette, pixels };
-}
 
 // Runs in the page: the share of the canvas's pixels that show `e`.
 const matchSource = `window.ffMatch = function (e) {
@@ -184,6 +157,9 @@ const url = await new Promise((ok) => server.stdout.once("data", (b) => ok(Strin
 const args = ["--disable-gpu", "--disable-quic", "--no-first-run", "--disable-background-networking",
   "--disable-component-update", "--disable-sync", "--autoplay-policy=document-user-activation-required"];
 const browser = await chromium.launch({ executablePath: chromiumPath, args, timeout: 30000 });
+// A returning visitor: the "about" panel, shown by itself on the first
+// visit only, stays closed (tests/web/page-ui.mjs tests it).
+const returning = () => localStorage.setItem("fightfront.seen-about", "1");
 const pressAll = async (page, keys) => {
   for (const k of keys) {
     await page.keyboard.press(/^[a-z]$/.test(k) ? "Key" + k.toUpperCase() : k);
@@ -195,6 +171,7 @@ try {
   // ---- 1. Real key presses ---------------------------------------------------
   {
     const page = await browser.newPage({ viewport: { width: 1200, height: 800 } });
+    await page.addInitScript(returning);
     const errors = [];
     page.on("pageerror", (e) => errors.push(e.message));
     const fetched = [];
@@ -208,14 +185,6 @@ try {
       .then((h) => h.jsonValue(), () => null);
     check(title !== null, "the title did not appear on the canvas");
     if (title !== null) console.log(`title on the canvas ${Math.round(title)} ms after navigation (first load, ${Date.now() - started} ms wall)`);
-    // The screenshot button: an indexed PNG of the display, saved.
-    const [download] = await Promise.all([page.waitForEvent("download", { timeout: 10000 }), page.click("#shot")]);
-    const png = readPng(readFileSync(await download.path()));
-    check(/^screenshot-\d{8}-\d{6}\.png$/.test(download.suggestedFilename()), "screenshot name " + download.suggestedFilename());
-    check(png && png.width === 320 && png.height === 200 && png.pixels.equals(Buffer.from(expect.title.idx, "base64")),
-      "the screenshot is not the title's picture");
-    check(png && png.palette.length === 768 && png.palette.filter((v, i) => v === expect.title.pal[i]).length >= 700,
-      "the screenshot's palette is not the title's");
     await pressAll(page, keys);
     const versus = await page.waitForFunction((e) => ffMatch(e) >= 0.9, expect.versus, { timeout: 15000 }).then(() => true, () => false);
     check(versus, "the versus screen did not appear on the canvas");
@@ -264,6 +233,7 @@ try {
   // ---- 2. Sound locked, keys from a script in the page ---------------------------
   {
     const page = await browser.newPage({ viewport: { width: 1000, height: 800 } });
+    await page.addInitScript(returning);
     const driver = `(() => {
       ${matchSource}
       const expect = ${JSON.stringify(expect)};
@@ -303,6 +273,7 @@ try {
   // ---- 3. Left alone: demo, preview, title -----------------------------------------
   {
     const page = await browser.newPage({ viewport: { width: 1000, height: 800 } });
+    await page.addInitScript(returning);
     await page.addInitScript(matchSource);
     await page.goto(url + "?seed=7&pause=4");
     check(await showsTitle(page, 10000), "left alone: no title");
@@ -318,6 +289,7 @@ try {
   // ---- 4. A contest -------------------------------------------------------------
   {
     const page = await browser.newPage({ viewport: { width: 1000, height: 800 } });
+    await page.addInitScript(returning);
     await page.addInitScript(matchSource);
     await page.goto(url + "?seed=6&pause=4");
     check(await showsTitle(page, 10000), "contest: no title");

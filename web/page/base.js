@@ -10,16 +10,30 @@
 // (source/host/web.cpp, source/sound/audio_web.cpp): nothing here calls
 // into it while it waits.
 //
-// The page's script is these parts in order, joined into one function
-// scope by web/make-site.mjs (page.js of the site): base, picture, sound,
-// keys, round, start (web/CMakeLists.txt lists them). Each uses what the
-// parts before it declare.
+// The page's script is these parts, joined into one function scope by
+// web/make-site.mjs (page.js of the site) in the order page_script_parts in
+// web/CMakeLists.txt gives; each uses what the parts before it declare.
 const $ = (id) => document.getElementById(id);
 const canvas = $("screen");
 const stage = $("stage");
 const context = canvas.getContext("2d", { alpha: false });
 let picture = null;  // the program's picture as ImageData over its memory
 const query = new URLSearchParams(location.search);
+// localStorage, or nothing where the browser keeps none (storage blocked).
+const store = {
+  get(key) {
+    try {
+      return localStorage.getItem("fightfront." + key);
+    } catch (e) {
+      return null;
+    }
+  },
+  set(key, value) {
+    try {
+      localStorage.setItem("fightfront." + key, value);
+    } catch (e) {}
+  },
+};
 
 // ---- Loading: module, factory script and data pack at once -------------
 function fetchOk(url) {

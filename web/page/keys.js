@@ -8,9 +8,21 @@ let program = null;   // the running program's module
 let events = [];      // what the program takes at its next service point
 const held = new Set();
 const taken = new Set();
+// While a panel is open the keys are the panel's: none reaches the
+// program, and what was held is let go.
+let keysHeldBack = false;
+function letGoOfKeys() {
+  for (const code of held) if (!taken.has(code)) events.push({ kind: KEY_UP, code });
+  held.clear();
+  taken.clear();
+}
+function holdKeys(on) {
+  keysHeldBack = on;
+  if (on) letGoOfKeys();
+}
 document.addEventListener("keydown", (e) => {
   audio.unlock();
-  if (!program || browserKeys.has(e.code)) return;
+  if (!program || keysHeldBack || browserKeys.has(e.code)) return;
   if (!e.ctrlKey && !e.metaKey) e.preventDefault();
   if (e.code === "Enter" && e.altKey && !e.repeat) {
     taken.add(e.code);
@@ -23,18 +35,14 @@ document.addEventListener("keydown", (e) => {
   events.push({ kind: KEY_DOWN, code: e.code });  // a repeat is another make code
 });
 document.addEventListener("keyup", (e) => {
-  if (!program || browserKeys.has(e.code)) return;
+  if (!program || keysHeldBack || browserKeys.has(e.code)) return;
   e.preventDefault();
   held.delete(e.code);
   if (taken.delete(e.code)) return;
   events.push({ kind: KEY_UP, code: e.code });
 });
 // Keys let go while the page had no focus would stay down: let them go.
-window.addEventListener("blur", () => {
-  for (const code of held) if (!taken.has(code)) events.push({ kind: KEY_UP, code });
-  held.clear();
-  taken.clear();
-});
+window.addEventListener("blur", letGoOfKeys);
 // Leaving the page is a quit, as closing the window is.
 window.addEventListener("pagehide", () => {
   if (program) events.push({ kind: QUIT });

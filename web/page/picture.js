@@ -2,7 +2,7 @@
 // The 320 x 200 picture shown 4:3 at the largest whole multiple of
 // 320 x 240 device pixels that fits, or as large as fits.
 const scaling = $("scaling");
-scaling.value = localStorage.getItem("fightfront.scaling") === "fit" ? "fit" : "integer";
+scaling.value = store.get("scaling") === "fit" ? "fit" : "integer";
 function layout() {
   const dpr = window.devicePixelRatio || 1;
   const aw = Math.floor(stage.clientWidth * dpr);
@@ -23,7 +23,7 @@ function layout() {
   canvas.style.height = h / dpr + "px";
 }
 scaling.onchange = () => {
-  localStorage.setItem("fightfront.scaling", scaling.value);
+  store.set("scaling", scaling.value);
   layout();
 };
 // The stage changes size with the window, the bar's wrapping and the

@@ -3,6 +3,7 @@ const status = $("status");
 const page = {
   audio,
   open(fullscreen) {
+    if (program) program.hostOpened = true;
     if (fullscreen) toggleFullscreen();
   },
   // The w x h pixels at x, y of the program's picture (at `rgba` in its
@@ -15,8 +16,8 @@ const page = {
     context.putImageData(picture, 0, 0, x, y, w, h);
   },
   nextEvent() { return events.shift(); },
-  screenshot(path) {
-    download(program.FS.readFile(path), "screenshot-" + stamp() + ".png", "image/png");
+  screenshot(pixels, rgb) {
+    saveScreenshot(program, pixels, rgb);
   },
   close() {},
 };
@@ -89,14 +90,38 @@ function run() {
   const args = [];
   if (query.has("seed")) args.push("--seed", query.get("seed"));
   if (query.get("sound") === "off") args.push("--no-sound");
+  // What the program writes on standard error are warnings, but for its
+  // closing line, the last before it ends once its host was open: that one
+  // is news (console.info). Every other line is shown on the page at the end.
+  const messages = [];
+  let last = null;
   const M = {
     arguments: args,
     print: (t) => console.log(t),
-    printErr: (t) => console.warn(t),
-    onExit: (code) => handedOff(M, code),
+    printErr: (t) => {
+      if (last !== null) {
+        console.warn(last);
+        messages.push(last);
+      }
+      last = t;
+    },
+    onExit: (code) => {
+      if (last !== null && M.hostOpened) console.info(last);
+      else if (last !== null) {
+        console.warn(last);
+        messages.push(last);
+      }
+      handedOff(M, code, messages);
+    },
   };
   program = M;
   instance(M, []).catch(() => {});  // onAbort says why
+}
+
+// What the program said besides its closing line, shown with the result.
+function showMessages(lines) {
+  $("message").hidden = lines.length === 0;
+  $("message").textContent = lines.join("\n");
 }
 
 function failed(what) {
@@ -104,6 +129,7 @@ function failed(what) {
   $("shot").disabled = true;
   status.textContent = "the program stopped";
   $("summary").textContent = "The program stopped: " + what;
+  showMessages([]);
   table([], []);
   $("result").hidden = false;
   $("again").hidden = false;
@@ -173,11 +199,12 @@ function showRecord(j) {
 
 // The front end ended: its hand-off (or its failure) is shown, the files
 // are offered, and the preview runs on them.
-function handedOff(M, code) {
+function handedOff(M, code, messages) {
   program = null;
   $("shot").disabled = true;
-  status.textContent = "hand-off, exit code " + code;
   const state = readResult(M, "screen.vga");
+  status.textContent = state ? "hand-off, exit code " + code : "the program stopped (exit code " + code + ")";
+  showMessages(messages);
   const contest = code === 2 ? readResult(M, "Contest.dat") : null;
   const filesDiv = $("files");
   for (const a of filesDiv.querySelectorAll("a")) URL.revokeObjectURL(a.href);  // the last hand-off's
@@ -199,7 +226,8 @@ function handedOff(M, code) {
   body.phase = "record";
   $("result").hidden = false;
   if (!state) {
-    $("summary").textContent = "The program stopped with exit code " + code + " and left no state file.";
+    $("summary").textContent = "The program stopped with exit code " + code + " and left no state file" +
+      (messages.length ? ":" : ".");
     table([], []);
     body.record = "null";
     $("again").hidden = false;

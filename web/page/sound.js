@@ -56,7 +56,35 @@ process(inputs, outputs) {
 }
 });`;
 
+// ?sound=off: the program runs with --no-sound and the page makes no audio
+// context at all. Mute and volume (kept in localStorage) act on the mix as
+// the settings file's volume does: each sample * volume / 100, truncated.
 const soundLabel = $("sound");
+const soundOff = query.get("sound") === "off";
+const muteButton = $("mute");
+const volumeSlider = $("volume");
+const storedVolume = store.get("volume");
+volumeSlider.value = /^\d+$/.test(storedVolume || "") && Number(storedVolume) <= 100 ? storedVolume : "100";
+let muted = store.get("muted") === "1";
+function outputVolume() {
+  return muted ? 0 : Math.round(Number(volumeSlider.value));
+}
+function showSound() {
+  muteButton.setAttribute("aria-pressed", String(muted));
+  muteButton.textContent = muted ? "unmute" : "mute";
+  muteButton.disabled = volumeSlider.disabled = soundOff;
+  if (soundOff) soundLabel.textContent = "sound off";
+  else if (!audio.context || audio.context.state !== "running" || audio.send === null) soundLabel.textContent = "sound off until a key or click";
+  else soundLabel.textContent = muted ? "sound muted" : "sound on";
+}
+muteButton.onclick = () => {
+  muted = !muted;
+  store.set("muted", muted ? "1" : "0");
+  showSound();
+  muteButton.blur();  // Enter and Space go on to the program, not to the button
+};
+volumeSlider.oninput = () => store.set("volume", String(volumeSlider.value));
+volumeSlider.onchange = () => volumeSlider.blur();
 const audio = {
   rate: 11000,
   context: null,
@@ -77,7 +105,8 @@ const audio = {
   queue(samples) {
     if (!this.running()) return;
     const f = new Float32Array(samples.length);
-    for (let i = 0; i < samples.length; i++) f[i] = samples[i] / 32768;
+    const v = outputVolume();
+    for (let i = 0; i < samples.length; i++) f[i] = (v === 100 ? samples[i] : Math.trunc((samples[i] * v) / 100)) / 32768;
     this.posted += f.length;
     this.send(f);
   },
@@ -93,6 +122,7 @@ const audio = {
   close() { this.pause(true); },
   // On every key and click: browsers let the output start only after one.
   unlock() {
+    if (soundOff) return;
     if (!this.context) this.create();
     if (this.context && this.context.state !== "running") this.context.resume().catch(() => {});
   },
@@ -108,7 +138,7 @@ const audio = {
     const showState = () => {
       const on = ctx.state === "running" && this.send !== null;
       if (on) this.everRan = true;
-      soundLabel.textContent = on ? "sound on" : "sound off until a key or click";
+      showSound();
     };
     ctx.onstatechange = showState;
     const step = this.rate / ctx.sampleRate;
@@ -141,3 +171,4 @@ const audio = {
   },
 };
 document.addEventListener("pointerdown", () => audio.unlock());
+showSound();
