@@ -12,7 +12,7 @@
 //
 // The page's script is these parts in order, joined into one function
 // scope by web/make-site.mjs (page.js of the site): base, picture, sound,
-// keys, round, start (web/CMakeLists.txt lists them). Each uses what the
+// keys, round, offline, start (web/CMakeLists.txt lists them). Each uses what the
 // parts before it declare.
 const $ = (id) => document.getElementById(id);
 const canvas = $("screen");
@@ -22,6 +22,9 @@ let picture = null;  // the program's picture as ImageData over its memory
 const query = new URLSearchParams(location.search);
 
 // ---- Loading: module, factory script and data pack at once -------------
+// Their names in the site: web/make-site.mjs puts in the hashed names it
+// gives the files.
+const siteFiles = /*site-files*/ { "fightfront.wasm": "fightfront.wasm", "data.pack": "data.pack", "fightfront.js": "fightfront.js" } /*site-files*/;
 function fetchOk(url) {
   return fetch(url).then((r) => {
     if (!r.ok) throw new Error(url + ": " + r.status + " " + r.statusText);
@@ -29,11 +32,11 @@ function fetchOk(url) {
   });
 }
 const compiled = WebAssembly.compileStreaming
-  ? WebAssembly.compileStreaming(fetchOk("fightfront.wasm"))
-  : fetchOk("fightfront.wasm").then((r) => r.arrayBuffer()).then((b) => WebAssembly.compile(b));
+  ? WebAssembly.compileStreaming(fetchOk(siteFiles["fightfront.wasm"]))
+  : fetchOk(siteFiles["fightfront.wasm"]).then((r) => r.arrayBuffer()).then((b) => WebAssembly.compile(b));
 // data.pack: a 32-bit little-endian length, a JSON list of [name, bytes],
 // then the files (web/make-site.mjs).
-const pack = fetchOk("data.pack")
+const pack = fetchOk(siteFiles["data.pack"])
   .then((r) => r.arrayBuffer())
   .then((buffer) => {
     const n = new DataView(buffer).getUint32(0, true);
@@ -54,4 +57,4 @@ function loadScript(src) {
     document.head.append(s);
   });
 }
-const factory = loadScript("fightfront.js").then(() => window.createFightfront);
+const factory = loadScript(siteFiles["fightfront.js"]).then(() => window.createFightfront);
