@@ -116,17 +116,24 @@ const manifest = {
 await put("manifest.webmanifest", Buffer.from(JSON.stringify(manifest)));
 
 const script = scriptParts.map((f) => readFileSync(f, "utf8")).join("\n");
-const filled = fillIn(script, "site-files", (names) => Object.fromEntries(Object.keys(names).map((n) => [n, hashedName(n, "page.js")])), "page.js");
+const needed = new Set();  // the files a visit loads, by their names in the site
+const filled = fillIn(script, "site-files", (names) => Object.fromEntries(Object.keys(names).map((n) => {
+  needed.add(hashedName(n, "page.js"));
+  return [n, hashedName(n, "page.js")];
+})), "page.js");
 await put("page.js", Buffer.from('"use strict";\n(function () {\n' + filled + "\n})();\n"));
 
 // index.html: every local src and href by its name in the site.
-const html = readFileSync(pageFile("index.html"), "utf8").replace(/\b(src|href)="([^"#:]+)"/g,
-  (all, attribute, name) => attribute + '="' + hashedName(name, "index.html") + '"');
+const html = readFileSync(pageFile("index.html"), "utf8").replace(/\b(src|href)="([^"#:]+)"/g, (all, attribute, name) => {
+  if (name !== "manifest.webmanifest") needed.add(hashedName(name, "index.html"));  // read only to install
+  return attribute + '="' + hashedName(name, "index.html") + '"';
+});
 await put("index.html", Buffer.from(html), true);
 
-// sw.js: the files a visit needs, kept for offline use ("./" is index.html),
-// in a cache named by their names, so that every build has its own.
-const offline = ["./", ...["page.js", "fightfront.js", "fightfront.wasm", "data.pack", "favicon.png"].map((n) => hashedName(n, "sw.js"))];
+// sw.js: the files a visit loads, kept for offline use ("./" is
+// index.html), in a cache named by their names, so that every build has
+// its own.
+const offline = ["./", ...[...needed].sort()];
 const version = createHash("sha256").update(offline.join(" ") + readFileSync(join(site, "index.html"))).digest("hex").slice(0, 10);
 let worker = fillIn(readFileSync(pageFile("sw.js"), "utf8"), "offline-files", () => offline, "sw.js");
 worker = fillIn(worker, "version", () => version, "sw.js");
