@@ -20,17 +20,30 @@
 // chromium on PATH.
 import { execFileSync, spawn } from "node:child_process";
 import { createHash } from "node:crypto";
-import { cpSync, mkdtempSync, readdirSync, readFileSync, rmSync, symlinkSync, writeFileSync } from "node:fs";
+import { accessSync, constants, cpSync, mkdtempSync, readdirSync, readFileSync, rmSync, symlinkSync, writeFileSync } from "node:fs";
 import { tmpdir } from "node:os";
-import { join, resolve } from "node:path";
+import { delimiter, join, resolve } from "node:path";
 import { get as httpGet } from "node:http";
 import { gunzipSync } from "node:zlib";
 import { webPackage } from "../../web/npm.mjs";
-import { chromiumOrSkip } from "./chromium.mjs";
 
 const [site, native, data, serveScript] = process.argv.slice(2).map((a) => resolve(a));
 
-const chromiumPath = chromiumOrSkip();
+function onPath(name) {
+  for (const dir of (process.env.PATH || "").split(delimiter)) {
+    const p = join(dir, name);
+    try {
+      accessSync(p, constants.X_OK);
+      return p;
+    } catch {}
+  }
+  return null;
+}
+const chromiumPath = process.env.FIGHTFRONT_CHROMIUM || onPath("chromium") || onPath("chromium-browser");
+if (!chromiumPath) {
+  console.log("no Chromium (set FIGHTFRONT_CHROMIUM or put chromium on PATH): skipped");
+  process.exit(77);
+}
 const { chromium } = webPackage(site, "playwright-core");
 
 let failures = 0;
