@@ -10,7 +10,8 @@
 //      gzip is the file; _headers says the same for other servers; nothing
 //      outside the site or of an unknown type is served.
 //   2. The manifest parses and names the icons it has, 192 and 512 among
-//      them; the favicon is a 32 x 32 PNG.
+//      them; the favicon is a 32 x 32 PNG; and Chromium finds that the page
+//      installs as an app.
 //   3. After a first visit (the service worker in place), a second one
 //      shows the title with at most 2,048 bytes over the network, and with
 //      the network off, a reload still shows the title.
@@ -198,6 +199,13 @@ try {
   const kept = await page.evaluate(() => Promise.race([navigator.serviceWorker.ready.then(() => caches.keys()),
     new Promise((ok) => setTimeout(() => ok("none after 10 s"), 10000))])).catch((e) => "none: " + e.message);
   check(Array.isArray(kept) && kept.length === 1, "first visit: the service worker's caches " + kept);
+  // Chromium's own verdict: the manifest parses and the page installs as
+  // an app (but that a fresh context is an incognito one).
+  const cdp = await context.newCDPSession(page);
+  const parsed = await cdp.send("Page.getAppManifest");
+  check(parsed.url.endsWith(manifestName) && parsed.errors.length === 0, "Chromium's reading of the manifest: " + JSON.stringify(parsed.errors));
+  const installable = (await cdp.send("Page.getInstallabilityErrors")).installabilityErrors.filter((e) => e.errorId !== "in-incognito");
+  check(installable.length === 0, "the page does not install as an app: " + JSON.stringify(installable));
   await page.waitForTimeout(500);  // what the worker's install fetched has arrived
   const before = log.length;
   await page.goto(url);
