@@ -3,6 +3,7 @@
 // own face of the first fighter pixel for pixel, the same bytes every run.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <memory>
 
 #include "pack_fixture.h"
@@ -86,6 +87,38 @@ TEST_F(Icons, EveryRunWritesTheSameBytes) {
   for (int size : kSizes) {
     const std::string n = std::to_string(size);
     EXPECT_EQ(packtest::slurp(again + "/" + n + "x" + n + "/apps/fightfront.png"), packtest::slurp(path(size))) << size;
+  }
+}
+
+// The web page's icons, each with its own short palette: in colour, the
+// theme's 32-pixel icon, the 64-pixel one scaled by 3 and 8, and scaled by
+// 6 in the middle of the maskable 512.
+TEST_F(Icons, WebIconsShowTheThemesIconInTheirOwnPalettes) {
+  const packtest::TempDir scratch;
+  const std::string& web = scratch.path();
+  ASSERT_EQ(packtest::run({packtest::datapack_binary(), "--web-icons", web}).code, 0);
+  const auto colour = [](const common::IndexedImage& im, int x, int y) {
+    const size_t e = im.pixels[static_cast<size_t>(y * im.width + x)];
+    return std::array<uint8_t, 3>{im.palette[3 * e], im.palette[3 * e + 1], im.palette[3 * e + 2]};
+  };
+  struct Case {
+    const char* name;
+    int size, from, factor, at;  // theme icon `from` scaled by `factor`, placed at (at, at)
+  };
+  for (const Case c : {Case{"favicon.png", 32, 32, 1, 0}, Case{"icon-192.png", 192, 64, 3, 0},
+                       Case{"icon-512.png", 512, 64, 8, 0}, Case{"icon-maskable.png", 512, 64, 6, 64}}) {
+    SCOPED_TRACE(c.name);
+    common::IndexedImage im;
+    std::string error;
+    ASSERT_TRUE(common::png_read_indexed(web + "/" + c.name, im, error)) << error;
+    ASSERT_EQ(im.width, c.size);
+    ASSERT_EQ(im.height, c.size);
+    EXPECT_LT(im.palette.size(), 768u);  // only the entries it uses
+    const common::IndexedImage theme = image(c.from);
+    const int span = c.from * c.factor;
+    for (int y = 0; y < span; ++y)
+      for (int x = 0; x < span; ++x)
+        ASSERT_EQ(colour(im, c.at + x, c.at + y), colour(theme, x / c.factor, y / c.factor)) << x << ", " << y;
   }
 }
 

@@ -11,8 +11,9 @@
 //      key brings the title back; the sound ran (the keys unlocked it) and
 //      played the effects; leaving the page quits the program, and the
 //      panel says so and starts it again. Everything the page fetched in
-//      that round, hand-off included, is its five files, at most 130,000
-//      bytes gzipped.
+//      that round, hand-off included, is its five files (all but index.html
+//      under hashed names) once, and at most the site's icon, manifest and
+//      service worker once besides, at most 130,000 bytes gzipped.
 //   2. Sound locked: the same set-up typed by a script inside the page
 //      (no user gesture, so the browser never lets the sound start) reaches
 //      the hand-off too: nothing waits on the locked output. Playwright's
@@ -219,11 +220,20 @@ try {
     check(quit && (await page.textContent("#summary")).startsWith("The players quit"), "leaving the page did not quit the program");
     await page.click("#again");
     check(await showsTitle(page, 10000), "starting again did not show the title");
-    // All the page loaded, hand-off and preview included: its five files once.
+    // All the page loaded, hand-off and preview included: its five files
+    // once (NAME.HASH.EXT but index.html), and what else the site has for
+    // the browser (favicon, manifest, service worker); what the service
+    // worker answered from its cache is no transfer.
     let total = 0;
-    for (const r of fetched) total += (await r.request().sizes()).responseBodySize;
-    const paths = fetched.map((r) => new URL(r.url()).pathname).sort();
-    check(isDeepStrictEqual(paths, ["/", "/data.pack", "/fightfront.js", "/fightfront.wasm", "/page.js"]), "the page fetched " + paths);
+    const network = fetched.filter((r) => !r.fromServiceWorker());
+    for (const r of network) total += (await r.request().sizes()).responseBodySize;
+    const paths = network.map((r) => new URL(r.url()).pathname).sort();
+    const unhashed = paths.map((p) => p.replace(/^\/([a-z0-9-]+)\.[0-9a-f]{10}(\.[a-z]+)$/, "/$1$2"));
+    const five = ["/", "/data.pack", "/fightfront.js", "/fightfront.wasm", "/page.js"];
+    const extras = ["/favicon.png", "/manifest.webmanifest", "/sw.js"];
+    check(isDeepStrictEqual(unhashed.filter((p) => five.includes(p)), five) &&
+      unhashed.every((p, i) => five.includes(p) || (extras.includes(p) && unhashed.indexOf(p) === i)) &&
+      paths.every((p) => p === "/" || p === "/sw.js" || /\.[0-9a-f]{10}\.[a-z]+$/.test(p)), "the page fetched " + paths);
     check(total <= 130000, `the page fetched ${total} bytes gzipped, more than 130,000`);
     console.log(`the page fetched ${total} bytes gzipped in all (${paths.length} files)`);
     check(errors.length === 0, "errors on the page: " + errors.join("; "));

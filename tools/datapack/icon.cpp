@@ -96,15 +96,71 @@ std::vector<Icon> build_icons() {
           {48, face_icon()},   {64, big},           {128, scale_nearest(big, 2)}, {256, scale_nearest(big, 4)}};
 }
 
-bool write_icons(const std::string& dir, std::string& error) {
-  uint8_t dac[768], rgb8[768];
+namespace {
+
+// The pack's palette as 8-bit RGB, as PNG files take it.
+std::array<uint8_t, 768> palette_rgb8() {
+  uint8_t dac[768];
+  std::array<uint8_t, 768> rgb8{};
   const std::array<Rgb, 256> pal = palette_colours();
   for (int e = 0; e < 256; ++e) {
     dac[3 * e] = pal[e].r;
     dac[3 * e + 1] = pal[e].g;
     dac[3 * e + 2] = pal[e].b;
   }
-  common::dac_to_rgb8(dac, rgb8, 256);
+  common::dac_to_rgb8(dac, rgb8.data(), 256);
+  return rgb8;
+}
+
+}  // namespace
+
+std::vector<Icon> build_web_icons() {
+  const Pic big = master();
+  // The maskable one: the face in the middle 384 pixels, on the frame's ink
+  // to the edges, so that a round or rounded mask cuts only frame and ink.
+  Pic maskable(512, 512, kInk);
+  blit(maskable, scale_nearest(big, 6), 64, 64, -1);
+  return {{32, shrink(big, 32)}, {192, scale_nearest(big, 3)}, {512, scale_nearest(big, 8)}, {512, maskable}};
+}
+
+bool write_web_icons(const std::string& dir, std::string& error) {
+  const std::array<uint8_t, 768> rgb8 = palette_rgb8();
+  std::error_code ec;
+  std::filesystem::create_directories(dir, ec);
+  if (ec) {
+    error = dir + ": cannot create the directory: " + ec.message();
+    return false;
+  }
+  const std::vector<Icon> icons = build_web_icons();
+  const char* const names[] = {"favicon.png", "icon-192.png", "icon-512.png", "icon-maskable.png"};
+  for (size_t i = 0; i < icons.size(); ++i) {
+    // Only the entries the icon uses, in the order of first use: a page
+    // loads these, and a 256-entry PLTE is 768 bytes.
+    std::array<int, 256> entry;
+    entry.fill(-1);
+    std::vector<uint8_t> pixels(icons[i].pic.px.size());
+    std::array<uint8_t, 768> used{};
+    int colours = 0;
+    for (size_t p = 0; p < pixels.size(); ++p) {
+      const uint8_t e = icons[i].pic.px[p];
+      if (entry[e] < 0) {
+        entry[e] = colours;
+        std::copy_n(rgb8.begin() + 3 * e, 3, used.begin() + 3 * colours);
+        ++colours;
+      }
+      pixels[p] = static_cast<uint8_t>(entry[e]);
+    }
+    const std::string path = (std::filesystem::path(dir) / names[i]).string();
+    if (!common::png_write_indexed(path, icons[i].size, icons[i].size, pixels.data(), used.data(), colours)) {
+      error = path + ": cannot be written";
+      return false;
+    }
+  }
+  return true;
+}
+
+bool write_icons(const std::string& dir, std::string& error) {
+  const std::array<uint8_t, 768> rgb8 = palette_rgb8();
   for (const Icon& icon : build_icons()) {
     const std::string n = std::to_string(icon.size);
     const std::filesystem::path folder = std::filesystem::path(dir) / (n + "x" + n) / "apps";
@@ -115,7 +171,7 @@ bool write_icons(const std::string& dir, std::string& error) {
       return false;
     }
     const std::string path = (folder / "fightfront.png").string();
-    if (!common::png_write_indexed(path, icon.size, icon.size, icon.pic.px.data(), rgb8, 256)) {
+    if (!common::png_write_indexed(path, icon.size, icon.size, icon.pic.px.data(), rgb8.data(), 256)) {
       error = path + ": cannot be written";
       return false;
     }

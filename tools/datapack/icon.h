@@ -23,4 +23,13 @@ std::vector<Icon> build_icons();
 // when a file cannot be written.
 bool write_icons(const std::string& dir, std::string& error);
 
+// The web page's icons: 32 pixels (favicon.png), 192 and 512 (icon-192.png,
+// icon-512.png, the 64-pixel icon scaled by whole factors) and a maskable
+// 512 (icon-maskable.png: the face within the middle 75 %).
+std::vector<Icon> build_web_icons();
+
+// Writes them into DIR, each with only the palette entries it uses. False
+// with `error` set when a file cannot be written.
+bool write_web_icons(const std::string& dir, std::string& error);
+
 }  // namespace pack

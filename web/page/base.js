@@ -36,6 +36,9 @@ const store = {
 };
 
 // ---- Loading: module, factory script and data pack at once -------------
+// Their names in the site: web/make-site.mjs puts in the hashed names it
+// gives the files.
+const siteFiles = /*site-files*/ { "fightfront.wasm": "fightfront.wasm", "data.pack": "data.pack", "fightfront.js": "fightfront.js" } /*site-files*/;
 function fetchOk(url) {
   return fetch(url).then((r) => {
     if (!r.ok) throw new Error(url + ": " + r.status + " " + r.statusText);
@@ -43,11 +46,11 @@ function fetchOk(url) {
   });
 }
 const compiled = WebAssembly.compileStreaming
-  ? WebAssembly.compileStreaming(fetchOk("fightfront.wasm"))
-  : fetchOk("fightfront.wasm").then((r) => r.arrayBuffer()).then((b) => WebAssembly.compile(b));
+  ? WebAssembly.compileStreaming(fetchOk(siteFiles["fightfront.wasm"]))
+  : fetchOk(siteFiles["fightfront.wasm"]).then((r) => r.arrayBuffer()).then((b) => WebAssembly.compile(b));
 // data.pack: a 32-bit little-endian length, a JSON list of [name, bytes],
 // then the files (web/make-site.mjs).
-const pack = fetchOk("data.pack")
+const pack = fetchOk(siteFiles["data.pack"])
   .then((r) => r.arrayBuffer())
   .then((buffer) => {
     const n = new DataView(buffer).getUint32(0, true);
@@ -68,4 +71,4 @@ function loadScript(src) {
     document.head.append(s);
   });
 }
-const factory = loadScript("fightfront.js").then(() => window.createFightfront);
+const factory = loadScript(siteFiles["fightfront.js"]).then(() => window.createFightfront);
