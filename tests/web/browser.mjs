@@ -228,7 +228,8 @@ try {
     const network = fetched.filter((r) => !r.fromServiceWorker());
     for (const r of network) total += (await r.request().sizes()).responseBodySize;
     const paths = network.map((r) => new URL(r.url()).pathname).sort();
-    const unhashed = paths.map((p) => p.replace(/^\/([a-z0-9-]+)\.[0-9a-f]{10}(\.[a-z]+)$/, "/$1$2"));
+    // (Sorted again: the hashes decide the order of the names they are in.)
+    const unhashed = paths.map((p) => p.replace(/^\/([a-z0-9-]+)\.[0-9a-f]{10}(\.[a-z]+)$/, "/$1$2")).sort();
     const five = ["/", "/data.pack", "/fightfront.js", "/fightfront.wasm", "/page.js"];
     const extras = ["/favicon.png", "/manifest.webmanifest", "/sw.js"];
     check(isDeepStrictEqual(unhashed.filter((p) => five.includes(p)), five) &&

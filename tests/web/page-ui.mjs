@@ -33,8 +33,10 @@ const { url, stop } = await serve(serveScript, site);
 const seen = () => localStorage.setItem("fightfront.seen-about", "1");
 const showsTitle = (page, ms = 10000) => page.waitForFunction((e) => ffMatch(e) >= 0.9, title, { timeout: ms }).then(() => true, () => false);
 
-// Every visible control's box, and whether the page scrolls.
-const measure = (page) => page.evaluate(() => {
+// Every visible control's box, and whether the page scrolls, once the
+// layout has settled (the picture's size follows its stage a frame later).
+const measure = (page) => page.evaluate(async () => {
+  for (let i = 0; i < 3; i++) await new Promise(requestAnimationFrame);
   const outside = [];
   for (const e of document.querySelectorAll("button, select, input, a, canvas, .panel")) {
     const r = e.getBoundingClientRect();
