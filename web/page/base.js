@@ -16,7 +16,10 @@
 const $ = (id) => document.getElementById(id);
 const canvas = $("screen");
 const stage = $("stage");
-const context = canvas.getContext("2d", { alpha: false });
+// Desynchronized: the browser shows the canvas's changes without a frame
+// of the whole page each time (at the title, its palette moves about nine
+// times a second; without it each change costs the page a commit).
+const context = canvas.getContext("2d", { alpha: false, desynchronized: true });
 let picture = null;  // the program's picture as ImageData over its memory
 const query = new URLSearchParams(location.search);
 // localStorage, or nothing where the browser keeps none (storage blocked).
