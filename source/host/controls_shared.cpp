@@ -2,7 +2,9 @@
 // PC keys held by every source (host keys, pads, on-screen buttons) and the
 // pads' logic, so that both hosts follow the same thresholds and repeats.
 #include <algorithm>
+#include <array>
 #include <cctype>
+#include <cstdint>
 #include <iterator>
 #include <string_view>
 
@@ -99,6 +101,19 @@ void forget_held_keys() { held_.fill(Held{}); }
 
 // ---- Pads ------------------------------------------------------------------------------
 
+namespace {
+
+// Each role's PC key, by its index in the table of PC keys: worked out when
+// the program is built, so that the roles' names and meanings stay out of
+// the program where only the pads use them (the page's module).
+constexpr std::array<uint8_t, kRoleCount> kRoleKeys = [] {
+  std::array<uint8_t, kRoleCount> keys{};
+  for (size_t r = 0; r < keys.size(); ++r) keys[r] = static_cast<uint8_t>(common::pc_key_index(kRoles[r].pc_key));
+  return keys;
+}();
+
+}  // namespace
+
 const common::PcKey& pad_key(int player, PadControl control) {
   int role = kEnterRole;
   switch (control) {
@@ -134,7 +149,7 @@ const common::PcKey& pad_key(int player, PadControl control) {
     case PadControl::Count:
       break;
   }
-  return *common::find_pc_key(kRoles[role].pc_key);
+  return common::kPcKeys[kRoleKeys[static_cast<size_t>(role)]];
 }
 
 void pad_set(Pad& pad, PadControl control, bool on, uint64_t now_ms) {
