@@ -66,9 +66,7 @@ EM_JS(int, page_next_event, (char* code, int cap, int* args), {
 
 // Which player the page's pad `index` plays (-1: none), for the page's line
 // on its pads.
-EM_JS(void, page_pad_player, (int index, int player), {
-  if (Module["page"].padPlayer) Module["page"].padPlayer(index, player);
-});
+EM_JS(void, page_pad_player, (int index, int player), { Module["page"].padPlayer(index, player); });
 
 EM_JS(void, page_screenshot, (const char* path), { Module["page"].screenshot(UTF8ToString(path)); });
 
@@ -121,18 +119,16 @@ std::array<Pad, kPadPlaces> pads_{};
 void take_pad(int kind, int index, const char* id, int a, int b, uint64_t now) {
   if (index < 0 || index >= kPadPlaces) return;
   Pad& pad = pads_[static_cast<size_t>(index)];
-  if (kind == kPadConnected) {
-    if (pad.instance >= 0) pad_release_all(pad);
-    std::array<bool, kPlayers> taken{};
-    for (const Pad& p : pads_)
-      if (p.instance >= 0 && p.player >= 0) taken[static_cast<size_t>(p.player)] = true;
-    if (pad.instance >= 0 && pad.player >= 0) taken[static_cast<size_t>(pad.player)] = false;
-    pad = Pad{index, choose_pad_player({}, taken, "", id), 0};
-    page_pad_player(index, pad.player);
-  } else if (kind == kPadGone) {
+  if (kind == kPadConnected || kind == kPadGone) {
     pad_release_all(pad);
     pad = Pad{};
-    page_pad_player(index, -1);
+    if (kind == kPadConnected) {
+      std::array<bool, kPlayers> taken{};
+      for (const Pad& p : pads_)
+        if (p.player >= 0) taken[static_cast<size_t>(p.player)] = true;
+      pad = Pad{index, choose_pad_player({}, taken, "", id), 0};
+    }
+    page_pad_player(index, pad.player);
   } else if (kind == kPadControl) {
     if (a >= 0 && a < static_cast<int>(PadControl::Count)) pad_set(pad, static_cast<PadControl>(a), b != 0, now);
   } else if (kind == kPadAxis) {
@@ -175,7 +171,6 @@ bool window_open(const HostConfig& config, std::string& why) {
   page_open(config.fullscreen ? 1 : 0);
   open_ = true;
   forget_held_keys();
-  pads_.fill(Pad{});
   const uint64_t now = now_ms();
   presenter_.start(now);
   present(now);
