@@ -12,8 +12,8 @@
 //
 // The page's script is these parts in order, joined into one function
 // scope by web/make-site.mjs (page.js of the site): base, picture, sound,
-// keys, round, start (web/CMakeLists.txt lists them). Each uses what the
-// parts before it declare.
+// keys, pads, touch, round, start (web/CMakeLists.txt lists them). Each
+// uses what the parts before it declare.
 const $ = (id) => document.getElementById(id);
 const canvas = $("screen");
 const stage = $("stage");

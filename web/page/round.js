@@ -14,7 +14,11 @@ const page = {
     }
     context.putImageData(picture, 0, 0, x, y, w, h);
   },
-  nextEvent() { return events.shift(); },
+  nextEvent() {
+    readPads();
+    return events.shift();
+  },
+  padPlayer,
   screenshot(path) {
     download(program.FS.readFile(path), "screenshot-" + stamp() + ".png", "image/png");
   },
