@@ -19,38 +19,17 @@
 // Exit code 77 (skipped) when no Chromium is found: FIGHTFRONT_CHROMIUM, or
 // chromium on PATH.
 import { execFileSync, spawn } from "node:child_process";
-import { accessSync, constants, mkdtempSync, readdirSync, rmSync, symlinkSync, writeFileSync } from "node:fs";
+import { mkdtempSync, readdirSync, rmSync, symlinkSync, writeFileSync } from "node:fs";
 import { tmpdir } from "node:os";
-import { delimiter, join, resolve } from "node:path";
+import { join, resolve } from "node:path";
 import { isDeepStrictEqual } from "node:util";
 import { webPackage } from "../../web/npm.mjs";
+import { check, chromiumOrSkip, failures } from "./chromium.mjs";
 
 const [site, native, recordTool, data, serveScript] = process.argv.slice(2).map((a) => resolve(a));
 
-function onPath(name) {
-  for (const dir of (process.env.PATH || "").split(delimiter)) {
-    const p = join(dir, name);
-    try {
-      accessSync(p, constants.X_OK);
-      return p;
-    } catch {}
-  }
-  return null;
-}
-const chromiumPath = process.env.FIGHTFRONT_CHROMIUM || onPath("chromium") || onPath("chromium-browser");
-if (!chromiumPath) {
-  console.log("no Chromium (set FIGHTFRONT_CHROMIUM or put chromium on PATH): skipped");
-  process.exit(77);
-}
+const chromiumPath = chromiumOrSkip();
 const { chromium } = webPackage(site, "playwright-core");
-
-let failures = 0;
-function check(ok, what) {
-  if (!ok) {
-    failures++;
-    console.error("FAIL " + what);
-  }
-}
 
 // ---- The native program with the same keys -----------------------------------
 const work = mkdtempSync(join(tmpdir(), "ff-input-"));
@@ -265,5 +244,5 @@ try {
   server.kill();
   rmSync(work, { recursive: true, force: true });
 }
-console.log(failures === 0 ? "pads, keys of one's own and touch work in Chromium" : failures + " checks failed");
-process.exit(failures === 0 ? 0 : 1);
+console.log(failures() === 0 ? "pads, keys of one's own and touch work in Chromium" : failures() + " checks failed");
+process.exit(failures() === 0 ? 0 : 1);
