@@ -27,18 +27,39 @@
 // Exit code 77 (skipped) when no Chromium is found: FIGHTFRONT_CHROMIUM, or
 // chromium on PATH.
 import { execFileSync, spawn } from "node:child_process";
-import { mkdirSync, mkdtempSync, readdirSync, readFileSync, rmSync, symlinkSync, writeFileSync } from "node:fs";
+import { accessSync, constants, mkdirSync, mkdtempSync, readdirSync, readFileSync, rmSync, symlinkSync, writeFileSync } from "node:fs";
 import { tmpdir } from "node:os";
-import { join, resolve } from "node:path";
+import { delimiter, join, resolve } from "node:path";
 import { isDeepStrictEqual } from "node:util";
 import { inflateSync } from "node:zlib";
 import { webPackage } from "../../web/npm.mjs";
-import { check, chromiumOrSkip, failures } from "./chromium.mjs";
 
 const [site, native, recordTool, previewTool, data, serveScript] = process.argv.slice(2).map((a) => resolve(a));
 
-const chromiumPath = chromiumOrSkip();
+function onPath(name) {
+  for (const dir of (process.env.PATH || "").split(delimiter)) {
+    const p = join(dir, name);
+    try {
+      accessSync(p, constants.X_OK);
+      return p;
+    } catch {}
+  }
+  return null;
+}
+const chromiumPath = process.env.FIGHTFRONT_CHROMIUM || onPath("chromium") || onPath("chromium-browser");
+if (!chromiumPath) {
+  console.log("no Chromium (set FIGHTFRONT_CHROMIUM or put chromium on PATH): skipped");
+  process.exit(77);
+}
 const { chromium } = webPackage(site, "playwright-core");
+
+let failures = 0;
+function check(ok, what) {
+  if (!ok) {
+    failures++;
+    console.error("FAIL " + what);
+  }
+}
 
 // ---- What the native program does with the same keys ------------------------
 // The keys of the set-up: start, four fighters, player 1 joins and picks,
@@ -321,5 +342,5 @@ try {
   server.kill();
   rmSync(work, { recursive: true, force: true });
 }
-console.log(failures() === 0 ? "the page works in Chromium" : failures() + " checks failed");
-process.exit(failures() === 0 ? 0 : 1);
+console.log(failures === 0 ? "the page works in Chromium" : failures + " checks failed");
+process.exit(failures === 0 ? 0 : 1);

@@ -71,6 +71,8 @@ const args = ["--disable-gpu", "--disable-quic", "--no-first-run", "--disable-ba
   "--disable-component-update", "--disable-sync"];
 const browser = await chromium.launch({ executablePath: chromiumPath, args, timeout: 30000 });
 
+// A returning visitor: nothing opens by itself over the picture.
+const returning = () => localStorage.setItem("fightfront.seen-about", "1");
 // Pads the test plugs in and out: four places, as the Gamepad API has.
 const fakePads = `(() => {
   const pads = [null, null, null, null];
@@ -91,6 +93,7 @@ try {
     const page = await browser.newPage({ viewport: { width: 1200, height: 800 } });
     const errors = [];
     page.on("pageerror", (e) => errors.push(e.message));
+    await page.addInitScript(returning);
     await page.addInitScript(fakePads);
     await page.goto(url + "?seed=1995");
     await atTitle(page);
@@ -147,6 +150,7 @@ try {
   // ---- 2. Keys of one's own -------------------------------------------------------
   {
     const context = await browser.newContext({ viewport: { width: 1200, height: 800 } });
+    await context.addInitScript(returning);
     const page = await context.newPage();
     const errors = [];
     page.on("pageerror", (e) => errors.push(e.message));
@@ -200,6 +204,7 @@ try {
   for (const viewport of [{ width: 412, height: 915 }, { width: 915, height: 412 }]) {
     const what = `touch at ${viewport.width} x ${viewport.height}`;
     const context = await browser.newContext({ viewport, hasTouch: true, isMobile: true });
+    await context.addInitScript(returning);
     const page = await context.newPage();
     const errors = [];
     page.on("pageerror", (e) => errors.push(e.message));

@@ -136,14 +136,14 @@ function playerKeys(player) {
 // ---- Keys to the program -------------------------------------------------
 // While a panel is open the keys are the panel's: the program's are let go.
 let keysHeldBack = false;
-function letGo() {
+function letGoOfKeys() {
   for (const [code, sent] of held) if (sent && !taken.has(code)) events.push({ kind: KEY_UP, code: sent });
   held.clear();
   taken.clear();
 }
 function holdKeys(on) {
   if (on && !keysHeldBack) {
-    letGo();
+    letGoOfKeys();
     touchLetGo();
   }
   keysHeldBack = on;
@@ -183,7 +183,7 @@ document.addEventListener("keyup", (e) => {
   if (sent) events.push({ kind: KEY_UP, code: sent });
 });
 // Keys let go while the page had no focus would stay down: let them go.
-window.addEventListener("blur", letGo);
+window.addEventListener("blur", letGoOfKeys);
 // Leaving the page is a quit, as closing the window is.
 window.addEventListener("pagehide", () => {
   if (program) events.push({ kind: QUIT });
