@@ -87,16 +87,24 @@ const fakePads = `(() => {
   Object.defineProperty(Navigator.prototype, "getGamepads", { configurable: true, value: () => pads.slice() });
 })();`;
 
+// A page of a context of its own at the title, opened as a returning
+// visitor (with `init` run first in it), its errors noted.
+async function open(options, init) {
+  const context = await browser.newContext(options);
+  await context.addInitScript(returning);
+  if (init) await context.addInitScript(init);
+  const page = await context.newPage();
+  const errors = [];
+  page.on("pageerror", (e) => errors.push(e.message));
+  await page.goto(url + "?seed=1995");
+  await atTitle(page);
+  return { context, page, errors };
+}
+
 try {
   // ---- 1. Game pads -------------------------------------------------------------
   {
-    const page = await browser.newPage({ viewport: { width: 1200, height: 800 } });
-    const errors = [];
-    page.on("pageerror", (e) => errors.push(e.message));
-    await page.addInitScript(returning);
-    await page.addInitScript(fakePads);
-    await page.goto(url + "?seed=1995");
-    await atTitle(page);
+    const { context, page, errors } = await open({ viewport: { width: 1200, height: 800 } }, fakePads);
     const line = () => page.evaluate(() => { const e = document.getElementById("pads"); return e.hidden ? "" : e.textContent; });
     // The second place first: it is player 1's.
     await page.evaluate(() => ffPlug(1, "Pad B"));
@@ -144,18 +152,12 @@ try {
     check(isDeepStrictEqual(got, twoPlayers), "pads: the set-up differs from the native one:\n" + JSON.stringify(got) + "\n" +
       JSON.stringify(twoPlayers));
     check(errors.length === 0, "pads: errors on the page: " + errors.join("; "));
-    await page.close();
+    await context.close();
   }
 
   // ---- 2. Keys of one's own -------------------------------------------------------
   {
-    const context = await browser.newContext({ viewport: { width: 1200, height: 800 } });
-    await context.addInitScript(returning);
-    const page = await context.newPage();
-    const errors = [];
-    page.on("pageerror", (e) => errors.push(e.message));
-    await page.goto(url + "?seed=1995");
-    await atTitle(page);
+    const { context, page, errors } = await open({ viewport: { width: 1200, height: 800 } });
     const keysOf = (role) => page.$$eval(`#controls-keys tr[data-role="${role}"] button`, (bs) => bs.map((b) => b.textContent));
     const add = async (role, code) => {
       await page.click(`#controls-keys tr[data-role="${role}"] button[data-slot="new"]`);
@@ -203,13 +205,7 @@ try {
   // ---- 3. Touch -------------------------------------------------------------------
   for (const viewport of [{ width: 412, height: 915 }, { width: 915, height: 412 }]) {
     const what = `touch at ${viewport.width} x ${viewport.height}`;
-    const context = await browser.newContext({ viewport, hasTouch: true, isMobile: true });
-    await context.addInitScript(returning);
-    const page = await context.newPage();
-    const errors = [];
-    page.on("pageerror", (e) => errors.push(e.message));
-    await page.goto(url + "?seed=1995");
-    await atTitle(page);
+    const { context, page, errors } = await open({ viewport, hasTouch: true, isMobile: true });
     check(await page.isVisible("#touch button[data-role='4']"), what + ": no on-screen controls");
     const box = await page.evaluate(() => {
       const r = (e) => { const b = e.getBoundingClientRect(); return [b.left, b.top, b.right, b.bottom]; };
