@@ -7,7 +7,8 @@
 //      unplugged while it holds a button lets it go (the same key typed
 //      next counts); the left stick's hysteresis keeps a wobble between the
 //      thresholds one press; Start is Enter. A set-up of two players to the
-//      hand-off.
+//      hand-off; in the preview the pads keep their players, and a button
+//      ends it.
 //   2. Keys of one's own: the controls panel by real clicks and key
 //      presses: the laptop layout, a key added to a role, a key taken from
 //      another role, F12 refused; player 3 joins and picks with letters;
@@ -151,6 +152,12 @@ try {
     const got = await record(page);
     check(isDeepStrictEqual(got, twoPlayers), "pads: the set-up differs from the native one:\n" + JSON.stringify(got) + "\n" +
       JSON.stringify(twoPlayers));
+    // The preview is a program of its own: the pads come to it as they
+    // came, and a button ends it (Start, still held as it began, does not).
+    check(await line() === "pad 1 (Pad A): player 2 · pad 2 (Pad B): player 1", "the pads' line in the preview: " + await line());
+    await press(1, A);
+    check(await page.waitForFunction(() => document.body.dataset.phase === "ended", null, { timeout: 5000 }).then(() => true, () => false),
+      "pads: a button did not end the preview");
     check(errors.length === 0, "pads: errors on the page: " + errors.join("; "));
     await context.close();
   }

@@ -47,16 +47,15 @@ function readPads() {
   const now = performance.now();
   if (now - padsRead < 8) return;
   padsRead = now;
-  // A new program knows no pad: they come again in the order they came,
-  // and what they hold now counts only once it is let go and taken again
-  // (as a key held into a new program does).
+  // A new program knows no pad: they come again, by their players (so that
+  // each keeps its own), then in the order they came; what they hold now
+  // counts only once it is let go and taken again (as a key held into a new
+  // program does).
   if (padsProgram !== program) {
     padsProgram = program;
-    const known = padsKnown.map((p, i) => [p, i]).filter(([p]) => p).sort(([a], [b]) => a.order - b.order);
-    for (const [p, i] of known) {
-      p.player = -1;
-      events.push({ kind: PAD_CONNECTED, pad: i, code: p.id });
-    }
+    const rank = (p) => (p.player >= 0 ? p.player : 3 + p.order);
+    const known = padsKnown.map((p, i) => [p, i]).filter(([p]) => p).sort(([a], [b]) => rank(a) - rank(b));
+    for (const [p, i] of known) events.push({ kind: PAD_CONNECTED, pad: i, code: p.id });
   }
   let list = [];
   try {
