@@ -1,6 +1,7 @@
-// Inside the window host: the live key map, the PC keys held by every
-// source (host keys, pads), and the pads' logic, without SDL so that it can
-// be tested alone.
+// Inside the hosts: the window's live key map (controls.cpp), and the PC
+// keys held by every source (host keys, pads, on-screen buttons) and the
+// pads' logic, without SDL (controls_shared.cpp), so that the page runs the
+// window's rules and they can be tested alone.
 #pragma once
 
 #include <array>

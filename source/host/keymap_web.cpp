@@ -143,4 +143,10 @@ const common::PcKey* pc_key_for_event_code(std::string_view code) {
   return nullptr;
 }
 
+const char* event_code_for_pc_key(const common::PcKey& key) {
+  for (size_t i = 0; i < kCount; ++i)
+    if (&common::kPcKeys[kTable[i]] == &key) return kEntries[i].code;
+  return nullptr;
+}
+
 }  // namespace host

@@ -1,6 +1,8 @@
-// The web page: the 320 x 200 picture on the page's canvas, the page's keys
-// as set-1 bytes, a screenshot on the page's button, leaving the page as a
-// quit. It stands where the SDL2 window stands in the native build.
+// The web page: the 320 x 200 picture on the page's canvas, the page's keys,
+// game pads and on-screen buttons as set-1 bytes (held and repeated by the
+// window's rules, controls_shared.cpp), a screenshot on the page's button,
+// leaving the page as a quit. It stands where the SDL2 window stands in the
+// native build.
 //
 // The page's script (web/page/) passes itself to the module as
 // Module.page. Its events wait in a queue on the JavaScript side until this
@@ -10,8 +12,10 @@
 // program runs headless.
 #include <emscripten.h>
 
+#include <array>
 #include <string>
 
+#include "controls_internal.h"
 #include "host_internal.h"
 #include "keymap_web.h"
 #include "machine.h"
@@ -21,7 +25,22 @@ namespace host::internal {
 
 namespace {
 
-enum EventKind { kNone = 0, kKeyDown = 1, kKeyUp = 2, kScreenshot = 3, kQuit = 4 };
+// The page's events (web/page/keys.js, pads.js): keys by KeyboardEvent.code;
+// pads by the page's pad index, with the pad's id string when it comes, a
+// PadControl and on/off, or an axis of the left stick and its value,
+// -32768..32767.
+enum EventKind {
+  kNone = 0,
+  kKeyDown = 1,
+  kKeyUp = 2,
+  kScreenshot = 3,
+  kQuit = 4,
+  kKeyRepeat = 5,
+  kPadConnected = 6,
+  kPadGone = 7,
+  kPadControl = 8,
+  kPadAxis = 9,
+};
 
 EM_JS(int, page_attached, (), { return Module["page"] ? 1 : 0; });
 
@@ -32,17 +51,26 @@ EM_JS(void, page_open, (int fullscreen), { Module["page"].open(!!fullscreen); })
 EM_JS(void, page_present, (const uint8_t* rgba, int x, int y, int w, int h),
       { Module["page"].present(rgba, x, y, w, h); });
 
-// The next event the page queued: its kind, and for keys the event's code.
-EM_JS(int, page_next_event, (char* code, int cap), {
+// The next event the page queued: its kind; for keys the event's code, for
+// a pad its index, and its id (in `code`) or control and on/off or axis
+// and value (in `args`).
+EM_JS(int, page_next_event, (char* code, int cap, int* args), {
   var e = Module["page"].nextEvent();
   if (!e) return 0;
   stringToUTF8(e.code || "", code, cap);
+  HEAP32[args >> 2] = e.pad | 0;
+  HEAP32[(args >> 2) + 1] = e.a | 0;
+  HEAP32[(args >> 2) + 2] = e.b | 0;
   return e.kind;
 });
 
 // The display for a screenshot: 320 x 200 colour numbers and the 256
 // colours' 8-bit levels (R, G, B); the page scales and saves it.
 EM_JS(void, page_screenshot, (const uint8_t* pixels, const uint8_t* rgb), { Module["page"].screenshot(pixels, rgb); });
+
+// Which player the page's pad `index` plays (-1: none), for the page's line
+// on its pads.
+EM_JS(void, page_pad_player, (int index, int player), { Module["page"].padPlayer(index, player); });
 
 EM_JS(void, page_close, (), { Module["page"].close(); });
 
@@ -74,8 +102,40 @@ void present(uint64_t now) {
   page_present(reinterpret_cast<const uint8_t*>(rgba_), b.x0, b.y0, b.x1 - b.x0, b.y1 - b.y0);
 }
 
-void send_key(const char* code, bool release) {
-  if (const common::PcKey* key = pc_key_for_event_code(code)) common::put_key_bytes(*key, release, emu::host_key_byte);
+// A key from the page. Several sources may hold one PC key (a key and an
+// on-screen button, two keys bound to it): held keys count them, as in the
+// window. A repeat is the make code again, as a keyboard repeats it.
+void take_key(int kind, const char* code, uint64_t now) {
+  const common::PcKey* key = pc_key_for_event_code(code);
+  if (key == nullptr) return;
+  if (kind == kKeyDown) key_down(*key, false, now);
+  if (kind == kKeyUp) key_up(*key, false);
+  if (kind == kKeyRepeat) key_repeat(*key);
+}
+
+// The page's pads, by the page's index (the Gamepad API has four places),
+// given to players in the order they come.
+constexpr int kPadPlaces = 4;
+std::array<Pad, kPadPlaces> pads_{};
+
+void take_pad(int kind, int index, const char* id, int a, int b, uint64_t now) {
+  if (index < 0 || index >= kPadPlaces) return;
+  Pad& pad = pads_[static_cast<size_t>(index)];
+  if (kind == kPadConnected || kind == kPadGone) {
+    pad_release_all(pad);
+    pad = Pad{};
+    if (kind == kPadConnected) {
+      std::array<bool, kPlayers> taken{};
+      for (const Pad& p : pads_)
+        if (p.player >= 0) taken[static_cast<size_t>(p.player)] = true;
+      pad = Pad{index, choose_pad_player({}, taken, "", id), 0};
+    }
+    page_pad_player(index, pad.player);
+  } else if (kind == kPadControl) {
+    if (a >= 0 && a < static_cast<int>(PadControl::Count)) pad_set(pad, static_cast<PadControl>(a), b != 0, now);
+  } else if (kind == kPadAxis) {
+    if (a == 0 || a == 1) pad_stick(pad, a, b, now);
+  }
 }
 
 // What the window's F12 saves (VGA memory through the DAC), handed to the
@@ -86,17 +146,18 @@ void screenshot() {
   page_screenshot(emu::vga_memory, rgb8);
 }
 
-// A key's repeat comes as another key-down: the make code again, as a
-// keyboard repeats it.
-void take_events() {
-  char code[32];
+void take_events(uint64_t now) {
+  char code[128];
+  int args[3];
   for (;;) {
-    const int kind = page_next_event(code, sizeof code);
-    if (kind == kNone) return;
-    if (kind == kKeyDown || kind == kKeyUp) send_key(code, kind == kKeyUp);
+    const int kind = page_next_event(code, sizeof code, args);
+    if (kind == kNone) break;
+    if (kind == kKeyDown || kind == kKeyUp || kind == kKeyRepeat) take_key(kind, code, now);
+    if (kind >= kPadConnected && kind <= kPadAxis) take_pad(kind, args[0], code, args[1], args[2], now);
     if (kind == kScreenshot) screenshot();
     if (kind == kQuit) emu::request_quit();
   }
+  send_pad_repeats(now);
 }
 
 }  // namespace
@@ -108,6 +169,7 @@ bool window_open(const HostConfig& config, std::string& why) {
   }
   page_open(config.fullscreen ? 1 : 0);
   open_ = true;
+  forget_held_keys();
   const uint64_t now = now_ms();
   presenter_.start(now);
   present(now);
@@ -125,7 +187,7 @@ void window_service(uint32_t wait_ms) {
     return;
   }
   presenter_.pumped(now);
-  take_events();
+  take_events(now);
   if (presenter_.has_change(machine_display()) && (wait_ms > 0 || presenter_.may_present(now))) present(now);
 }
 

@@ -3,8 +3,11 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <iterator>
 #include <string>
 
+#include "controls.h"
 #include "pc_keys.h"
 
 namespace {
@@ -144,6 +147,43 @@ TEST(WebKeymap, EveryPcKeyHasACodeAndOtherCodesNone) {
 
   for (const char* none : {"", "MetaLeft", "ContextMenu", "F13", "Numpad", "keyw", "KeyW "})
     EXPECT_EQ(host::pc_key_for_event_code(none), nullptr) << '"' << none << '"';
+}
+
+// The page's table of roles (web/page/keys.js, between "// roles:" and
+// "// end of roles") is the window's, by the codes of the page's key map:
+// each role's settings name, its PC key's code and its twin's.
+TEST(WebKeymap, PagesRolesAreTheWindows) {
+  std::string want = "const roleLines = `\n";
+  for (const host::Role& r : host::kRoles) {
+    const common::PcKey* key = common::find_pc_key(r.pc_key);
+    const common::PcKey* twin = r.twin != nullptr ? common::find_pc_key(r.twin) : nullptr;
+    ASSERT_NE(key, nullptr) << r.pc_key;
+    const char* code = host::event_code_for_pc_key(*key);
+    ASSERT_NE(code, nullptr) << r.pc_key;
+    want += std::string(r.table) + (*r.table != '\0' ? "." : "") + r.name + " " + code;
+    if (twin != nullptr) {
+      const char* twin_code = host::event_code_for_pc_key(*twin);
+      ASSERT_NE(twin_code, nullptr) << r.twin;
+      want += std::string(" ") + twin_code;
+    }
+    want += "\n";
+  }
+  want += "`;\n";
+  std::ifstream in(FIGHTFRONT_SOURCE_DIR "/web/page/keys.js", std::ios::binary);
+  const std::string page{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  const size_t begin = page.find("\n// roles:");
+  const size_t from = begin == std::string::npos ? begin : page.find('\n', begin + 1);
+  const size_t to = from == std::string::npos ? from : page.find("\n// end of roles", from);
+  ASSERT_NE(to, std::string::npos) << "web/page/keys.js has no \"// roles:\" ... \"// end of roles\" lines";
+  EXPECT_EQ(page.substr(from + 1, to - from), want) << "web/page/keys.js: its roles should be:\n" << want;
+}
+
+TEST(WebKeymap, EventCodesOfPcKeysGoBack) {
+  for (const common::PcKey& key : common::kPcKeys) {
+    const char* code = host::event_code_for_pc_key(key);
+    ASSERT_NE(code, nullptr) << key.name;
+    EXPECT_EQ(host::pc_key_for_event_code(code), &key) << key.name;
+  }
 }
 
 }  // namespace

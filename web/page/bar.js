@@ -16,14 +16,16 @@ $("tools").addEventListener("click", (e) => {
   }
 });
 
-// The players' keys as the page gives them: [player's label, [up, left,
-// right, down, action, second action]] with each key's name.
+// The players' keys in force (keys.js), by name: [player's label, [up,
+// left, right, down, action, second action]].
 function playerKeyRows() {
-  return [
-    ["player 1", ["W", "A", "D", "X", "S", "Tab"]],
-    ["player 2", ["I", "J", "L", ",", "K", "Space"]],
-    ["player 3", ["keypad 8 / ↑", "keypad 4 / ←", "keypad 6 / →", "keypad 2 / ↓", "keypad 5", "keypad 0"]],
-  ];
+  const actions = ["up", "left", "right", "down", "action", "second_action"];
+  return [1, 2, 3].map((p) => ["player " + p, actions.map((a) => keyLabel("player" + p + "." + a))]);
+}
+// The status line's hint: each player's directions and action, first keys.
+function keysHint() {
+  const short = (keys) => (keys.every((k) => k.startsWith("keypad ")) ? "keypad " + keys.map((k) => k.slice(7)).join(" ") : keys.join(" "));
+  return "keys: " + [0, 1, 2].map((p) => short(playerKeys(p).slice(0, 5))).join(" · ");
 }
 
 // The panel: what the program is, and the keys in force. Shown by itself on
@@ -41,14 +43,16 @@ function fillAbout() {
     for (const k of keys) cell(r, k);
     t.append(r);
   }
-  $("about-more").textContent = aboutMore();
-}
-// What the page offers beyond the keyboard (the pads and touch parts say
-// more where they are built in).
-function aboutMore() {
-  return "The second action key is left for the fight program. Alt+Enter toggles full screen; F5, F11 and F12 stay the browser's.";
+  $("about-special").textContent = keyLabel("special");
+  $("about-more").textContent =
+    "The second action key is left for the fight program. The bar's keys button moves any key (a laptop layout for " +
+    "player 3, who has the numeric keypad). Game pads play too, players 1, 2 and 3 in the order they are plugged in: " +
+    "d-pad or left stick to move, A the action, B the second action, Start is Enter, a shoulder button held the " +
+    "special character. On a touch screen, buttons over the picture play player 1. Alt+Enter toggles full screen; " +
+    "F5, F11 and F12 stay the browser's.";
 }
 function openAbout() {
+  controls.hidden = true;  // one panel at a time
   fillAbout();
   about.hidden = false;
   holdKeys(true);

@@ -1,7 +1,9 @@
 // ---- Picture ------------------------------------------------------------
 // The 320 x 200 picture shown 4:3 at the largest whole multiple of
-// 320 x 240 device pixels that fits, or as large as fits.
+// 320 x 240 device pixels that fits, or as large as fits; always as large
+// as fits on a touch screen (touch.js), where every pixel of a phone counts.
 const scaling = $("scaling");
+let fitAlways = false;
 scaling.value = store.get("scaling") === "fit" ? "fit" : "integer";
 function layout() {
   const dpr = window.devicePixelRatio || 1;
@@ -9,7 +11,7 @@ function layout() {
   const ah = Math.floor(stage.clientHeight * dpr);
   const n = Math.min(Math.floor(aw / 320), Math.floor(ah / 240));
   let w, h;
-  if (scaling.value === "integer" && n >= 1) {
+  if (scaling.value === "integer" && !fitAlways && n >= 1) {
     w = n * 320;
     h = n * 240;
   } else if (aw * 3 <= ah * 4) {

@@ -15,7 +15,11 @@ const page = {
     }
     context.putImageData(picture, 0, 0, x, y, w, h);
   },
-  nextEvent() { return events.shift(); },
+  nextEvent() {
+    readPads();
+    return events.shift();
+  },
+  padPlayer,
   screenshot(pixels, rgb) {
     saveScreenshot(program, pixels, rgb);
   },
@@ -86,7 +90,7 @@ function run() {
   resetKeys();
   $("again").hidden = true;
   $("shot").disabled = false;
-  status.textContent = "keys: W A D X S · I J L , K · keypad 8 4 6 2 5";
+  status.textContent = keysHint();
   const args = [];
   if (query.has("seed")) args.push("--seed", query.get("seed"));
   if (query.get("sound") === "off") args.push("--no-sound");
