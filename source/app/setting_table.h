@@ -271,6 +271,15 @@ inline constexpr bool kWebBuild = true;
 #else
 inline constexpr bool kWebBuild = false;
 #endif
+// The page's module (the app's library as the page links it): the page
+// passes no option but --seed and --no-sound and writes the pack into the
+// current directory, so --help, input scripts, recordings and the data
+// search beyond that directory are left out of it.
+#if defined(FIGHTFRONT_PAGE)
+inline constexpr bool kPage = true;
+#else
+inline constexpr bool kPage = false;
+#endif
 // Whether the web build takes the options of a table's settings.
 bool section_on_the_web(const char* section);
 
