@@ -87,9 +87,13 @@ function fillIn(text, mark, make, file) {
 }
 const hashedName = (name, file) => siteName.get(name) || fail(file + " names " + name + ", which the site does not have");
 
-// Sorted by name, so that pictures alike (SUPERa..k) lie side by side for
-// the compressor.
+// Largest first, then by name: pictures of one shape (the 106 x 168
+// portraits SUPERa..k, KEY1..3, the two boards) lie side by side, within
+// the compressor's 32 KiB window of each other (a thirtieth smaller than
+// sorted by name alone).
 const names = readdirSync(packDir).filter((n) => statSync(join(packDir, n)).isFile()).sort();
+const sizes = new Map(names.map((n) => [n, statSync(join(packDir, n)).size]));
+names.sort((a, b) => sizes.get(b) - sizes.get(a) || (a < b ? -1 : a > b ? 1 : 0));
 const files = names.map((n) => readFileSync(join(packDir, n)));
 const index = Buffer.from(JSON.stringify(names.map((n, i) => [n, files[i].length])));
 const head = Buffer.alloc(4);

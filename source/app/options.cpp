@@ -18,7 +18,8 @@ namespace app {
 
 namespace {
 
-void print_help(std::FILE* out) {
+// Not in the page's module (kPage), whose page never asks for it.
+[[maybe_unused]] void print_help(std::FILE* out) {
   std::fprintf(out,
                "Usage: fightfront [options]\n"
                "The front end of the fighting game, on an emulated PC.\n\n"
@@ -194,7 +195,7 @@ int parse_command_line(int argc, char** argv, Options& opt) {
       case OptionId::Settings:
         break;
       case OptionId::Help:
-        print_help(stdout);
+        if constexpr (!kPage) print_help(stdout);
         return stdout_result();
       case OptionId::Version:
         std::printf("fightfront %s\n", FIGHTFRONT_VERSION);

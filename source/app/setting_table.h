@@ -5,7 +5,7 @@
 // SETTINGS and the README's settings and command-line tables all come from
 // here (tests/app/docs_test.cpp fails when the checked-in pages differ).
 //
-// Adding a setting: an entry in kSettings, and the code that uses its value
+// Adding a setting: an entry in kSettingsSaid, and the code that uses its value
 // (a field of host::HostConfig that the host reads, or of Settings).
 #pragma once
 
@@ -21,6 +21,17 @@
 #include "host.h"
 
 namespace app {
+
+// The page's module (the app's library as the page links it): the page
+// passes no option but --seed and --no-sound and writes the pack into the
+// current directory, so --help, input scripts, recordings and the data
+// search beyond that directory are left out of it, and so are the tables'
+// texts (for_this_build).
+#if defined(FIGHTFRONT_PAGE)
+inline constexpr bool kPage = true;
+#else
+inline constexpr bool kPage = false;
+#endif
 
 // The settings in force: the host's part (window, keys, pads; everything
 // but `video`, which only the command line gives) and the sound's. A
@@ -72,7 +83,7 @@ struct Section {
   const char* intro;
   bool web = true;  // false: the web build, which has no window, refuses their options
 };
-inline constexpr Section kSections[] = {
+inline constexpr Section kSectionsSaid[] = {
     {"window", nullptr, false},
     {"sound", nullptr},
     {"keys",
@@ -90,7 +101,7 @@ inline constexpr Section kSections[] = {
      "program writes them on standard error when the pad comes) waits for it."},
 };
 
-inline constexpr Setting kSettings[] = {
+inline constexpr Setting kSettingsSaid[] = {
     {.section = "window",
      .name = "scale",
      .field = &Settings::scale,
@@ -150,6 +161,24 @@ inline constexpr Setting kSettings[] = {
      .help = "A file of SDL game-controller mappings (such as gamecontrollerdb.txt) for pads SDL does not know; "
              "relative to this file's folder."},
 };
+
+// The tables as this build reads them: as written, or in the page's
+// module without the texts that only --help, the settings file and the
+// pages say (the page shows none of them), which then stay out of it.
+constexpr void drop_texts(Section& s) { s.intro = nullptr; }
+constexpr void drop_texts(Setting& s) {
+  s.help = s.default_note = nullptr;
+  s.option.help = s.option.default_said = nullptr;
+}
+template <typename T, size_t N>
+constexpr std::array<T, N> for_this_build(const T (&table)[N]) {
+  std::array<T, N> out = std::to_array(table);
+  if constexpr (kPage)
+    for (T& t : out) drop_texts(t);
+  return out;
+}
+inline constexpr auto kSections = for_this_build(kSectionsSaid);
+inline constexpr auto kSettings = for_this_build(kSettingsSaid);
 inline constexpr size_t kSettingCount = std::size(kSettings);
 
 // The options that are no settings. Their values go where options.cpp's
@@ -188,7 +217,7 @@ struct OptionInfo {
   const char* web_default = nullptr;
 };
 
-inline constexpr OptionInfo kOptions[] = {
+inline constexpr OptionInfo kOptionsSaid[] = {
     {.id = OptionId::Data,
      .name = "data",
      .value = "DIR",
@@ -264,6 +293,11 @@ inline constexpr OptionInfo kOptions[] = {
     {.id = OptionId::Help, .name = "help", .help = "print the options and exit", .short_name = "-h"},
     {.id = OptionId::Version, .name = "version", .help = "print the version and exit"},
 };
+constexpr void drop_texts(OptionInfo& o) {
+  o.help = o.default_said = o.detail = nullptr;
+  o.web_help = o.web_default = nullptr;
+}
+inline constexpr auto kOptions = for_this_build(kOptionsSaid);
 
 // The web build (the page and the Node entry): no window, no settings file.
 #if defined(__EMSCRIPTEN__)

@@ -93,18 +93,20 @@ DataFolder find_data_dir(const Options& opt) {
   if (holds_palette("")) return {"", "the current directory, which holds pal"};
 
   std::vector<std::string> tried = {"the current directory, " + common::full_path(".")};
-  std::vector<DataFolder> places;
-  if (const std::string user = platform::data_folder("fightfront"); !user.empty())
-    places.push_back({user, "the user's own pack"});
-  const std::string bin = platform::program_folder();
-  if (!bin.empty()) {
-    for (const auto& [beside, origin] : kPacksBesideProgram)
-      if (std::string_view(beside) != "")  // none installed beside the Windows zip's programs
-        places.push_back({common::normal_path(bin + "/" + beside), origin});
-  }
-  for (const DataFolder& p : places) {
-    if (holds_palette(p.dir)) return p;
-    tried.push_back(p.dir);
+  if constexpr (!kPage) {  // the page writes the pack into the current directory
+    std::vector<DataFolder> places;
+    if (const std::string user = platform::data_folder("fightfront"); !user.empty())
+      places.push_back({user, "the user's own pack"});
+    const std::string bin = platform::program_folder();
+    if (!bin.empty()) {
+      for (const auto& [beside, origin] : kPacksBesideProgram)
+        if (std::string_view(beside) != "")  // none installed beside the Windows zip's programs
+          places.push_back({common::normal_path(bin + "/" + beside), origin});
+    }
+    for (const DataFolder& p : places) {
+      if (holds_palette(p.dir)) return p;
+      tried.push_back(p.dir);
+    }
   }
   std::fprintf(stderr, "fightfront: no data pack found: none of these folders holds the palette file \"pal\":\n");
   for (const std::string& t : tried) std::fprintf(stderr, "  %s\n", t.c_str());
@@ -165,7 +167,7 @@ void start_machine(const Options& opt) {
   }
 
   ScriptSeed script_seed;
-  if (!opt.input.empty()) {
+  if (!kPage && !opt.input.empty()) {
     emu::InputSchedule script;
     std::string error;
     if (!load_script(opt.input, script, error, &script_seed)) {
@@ -181,7 +183,7 @@ void start_machine(const Options& opt) {
   check_result_targets(state);
   // The seed: --seed, else the script's seed line, else the calendar time.
   emu::set_startup_seed(opt.have_seed || script_seed.given, opt.have_seed ? opt.seed : script_seed.value);
-  if (!opt.record.empty()) {
+  if (!kPage && !opt.record.empty()) {
     // Taken once here, so that the recording names the seed the run uses.
     const uint32_t seed = emu::startup_seed();
     emu::set_startup_seed(true, seed);
@@ -206,7 +208,7 @@ void start_machine(const Options& opt) {
   config.state = state;
   config.have_max_ticks = opt.have_max_ticks;
   config.max_ticks = opt.max_ticks;
-  if (!opt.input.empty()) config.input_script = common::full_path(opt.input);
+  if (!kPage && !opt.input.empty()) config.input_script = common::full_path(opt.input);
   emu::boot(config);
 }
 

@@ -53,7 +53,7 @@ struct Args {
   uint32_t pause = kMatchPause;
 };
 
-void usage(std::FILE* to) {
+[[maybe_unused]] void usage(std::FILE* to) {  // not in the page's module (app::kPage)
   std::fprintf(to,
                "Usage: fightfront-preview [options] STATE-FILE\n"
                "Shows the match set-up that a fightfront state file carries, as the match\n"
@@ -134,7 +134,7 @@ int parse_args(int argc, char** argv, Args& args) {
     const std::string arg = argv[i];
     if (arg.size() < 3 || arg.compare(0, 2, "--") != 0) {
       if (arg == "-h") {
-        usage(stdout);
+        if constexpr (!app::kPage) usage(stdout);  // the page never asks for it
         return printed();
       }
       if (arg.empty() || !args.state_in.empty()) return bad("unexpected argument '" + arg + "'");
@@ -157,7 +157,7 @@ int parse_args(int argc, char** argv, Args& args) {
     }
     uint32_t n = 0;
     if (name == "help") {
-      usage(stdout);
+      if constexpr (!app::kPage) usage(stdout);  // the page never asks for it
       return printed();
     } else if (name == "version") {
       std::printf("%s %s\n", kMe, FIGHTFRONT_VERSION);
@@ -228,7 +228,7 @@ int Main(int argc, char** argv) {
   if (with_board && !common::read_contest_board(args.contest, record, board, error)) fail(3, args.contest, error);
 
   emu::InputSchedule script;
-  if (!args.app.input.empty()) {
+  if (!app::kPage && !args.app.input.empty()) {
     if (!app::load_script(args.app.input, script, error)) {
       std::fprintf(stderr, "%s: %s\n", kMe, error.c_str());
       return 64;
@@ -246,7 +246,7 @@ int Main(int argc, char** argv) {
     return 4;
   }
 
-  if (!args.app.input.empty()) emu::schedule_input(std::move(script));  // it stands in for the keyboard
+  if (!app::kPage && !args.app.input.empty()) emu::schedule_input(std::move(script));  // it stands in for the keyboard
   host::open(app::host_settings(args.app));
   emu::attach_host({host::service, host::is_window, host::close});
   emu::set_quit_handler(quit);
