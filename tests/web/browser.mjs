@@ -13,7 +13,7 @@
 //      panel says so and starts it again. Everything the page fetched in
 //      that round, hand-off included, is its five files (all but index.html
 //      under hashed names) once, and at most the site's icon, manifest and
-//      service worker once besides, at most 130,000 bytes gzipped.
+//      service worker once besides, at most 120,000 bytes gzipped.
 //   2. Sound locked: the same set-up typed by a script inside the page
 //      (no user gesture, so the browser never lets the sound start) reaches
 //      the hand-off too: nothing waits on the locked output. Playwright's
@@ -235,7 +235,7 @@ try {
     check(isDeepStrictEqual(unhashed.filter((p) => five.includes(p)), five) &&
       unhashed.every((p, i) => five.includes(p) || (extras.includes(p) && unhashed.indexOf(p) === i)) &&
       paths.every((p) => p === "/" || p === "/sw.js" || /\.[0-9a-f]{10}\.[a-z]+$/.test(p)), "the page fetched " + paths);
-    check(total <= 130000, `the page fetched ${total} bytes gzipped, more than 130,000`);
+    check(total <= 120000, `the page fetched ${total} bytes gzipped, more than 120,000`);
     console.log(`the page fetched ${total} bytes gzipped in all (${paths.length} files)`);
     check(errors.length === 0, "errors on the page: " + errors.join("; "));
     await page.close();
