@@ -27,38 +27,18 @@
 // Exit code 77 (skipped) when no Chromium is found: FIGHTFRONT_CHROMIUM, or
 // chromium on PATH.
 import { execFileSync, spawn } from "node:child_process";
-import { accessSync, constants, mkdirSync, mkdtempSync, readdirSync, readFileSync, rmSync, symlinkSync, writeFileSync } from "node:fs";
+import { mkdirSync, mkdtempSync, readdirSync, readFileSync, rmSync, symlinkSync, writeFileSync } from "node:fs";
 import { tmpdir } from "node:os";
-import { delimiter, join, resolve } from "node:path";
+import { join, resolve } from "node:path";
 import { isDeepStrictEqual } from "node:util";
 import { webPackage } from "../../web/npm.mjs";
+import { check, chromiumOrSkip, failures, matchSource } from "./support.mjs";
 
 const [site, native, recordTool, previewTool, data, serveScript] = process.argv.slice(2).map((a) => resolve(a));
 
-function onPath(name) {
-  for (const dir of (process.env.PATH || "").split(delimiter)) {
-    const p = join(dir, name);
-    try {
-      accessSync(p, constants.X_OK);
-      return p;
-    } catch {}
-  }
-  return null;
-}
-const chromiumPath = process.env.FIGHTFRONT_CHROMIUM || onPath("chromium") || onPath("chromium-browser");
-if (!chromiumPath) {
-  console.log("no Chromium (set FIGHTFRONT_CHROMIUM or put chromium on PATH): skipped");
-  process.exit(77);
-}
+const chromiumPath = chromiumOrSkip();
 const { chromium } = webPackage(site, "playwright-core");
 
-let failures = 0;
-function check(ok, what) {
-  if (!ok) {
-    failures++;
-    console.error("FAIL " + what);
-  }
-}
 
 // ---- What the native program does with the same keys ------------------------
 // The keys of the set-up: start, four fighters, player 1 joins and picks,
@@ -82,19 +62,6 @@ function picture(name, dir = work) {
 }
 const expect = { title: picture("title.vga"), versus: picture("versus.vga") };
 
-// Runs in the page: the share of the canvas's pixels that show `e`.
-const matchSource = `window.ffMatch = function (e) {
-  const c = document.getElementById("screen");
-  if (!c) return 0;
-  const d = c.getContext("2d").getImageData(0, 0, 320, 200).data;
-  const idx = atob(e.idx);
-  let same = 0;
-  for (let p = 0; p < 64000; p++) {
-    const k = idx.charCodeAt(p) * 3;
-    if (d[4 * p] === e.pal[k] && d[4 * p + 1] === e.pal[k + 1] && d[4 * p + 2] === e.pal[k + 2]) same++;
-  }
-  return same / 64000;
-};`;
 const enough = 0.9;  // palette cycling changes a few colours from frame to frame
 
 // ---- The page's own files, read natively --------------------------------------
@@ -325,5 +292,5 @@ try {
   server.kill();
   rmSync(work, { recursive: true, force: true });
 }
-console.log(failures === 0 ? "the page works in Chromium" : failures + " checks failed");
-process.exit(failures === 0 ? 0 : 1);
+console.log(failures() === 0 ? "the page works in Chromium" : failures() + " checks failed");
+process.exit(failures() === 0 ? 0 : 1);

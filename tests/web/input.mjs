@@ -25,7 +25,7 @@ import { tmpdir } from "node:os";
 import { join, resolve } from "node:path";
 import { isDeepStrictEqual } from "node:util";
 import { webPackage } from "../../web/npm.mjs";
-import { check, chromiumOrSkip, failures } from "./chromium.mjs";
+import { check, chromiumOrSkip, failures } from "./support.mjs";
 
 const [site, native, recordTool, data, serveScript] = process.argv.slice(2).map((a) => resolve(a));
 

@@ -21,39 +21,19 @@
 // chromium on PATH.
 import { execFileSync, spawn } from "node:child_process";
 import { createHash } from "node:crypto";
-import { accessSync, constants, cpSync, mkdtempSync, readdirSync, readFileSync, rmSync, symlinkSync, writeFileSync } from "node:fs";
+import { cpSync, mkdtempSync, readdirSync, readFileSync, rmSync, symlinkSync, writeFileSync } from "node:fs";
 import { tmpdir } from "node:os";
-import { delimiter, join, resolve } from "node:path";
+import { join, resolve } from "node:path";
 import { get as httpGet } from "node:http";
 import { gunzipSync } from "node:zlib";
 import { webPackage } from "../../web/npm.mjs";
+import { check, chromiumOrSkip, failures } from "./support.mjs";
 
 const [site, native, data, serveScript] = process.argv.slice(2).map((a) => resolve(a));
 
-function onPath(name) {
-  for (const dir of (process.env.PATH || "").split(delimiter)) {
-    const p = join(dir, name);
-    try {
-      accessSync(p, constants.X_OK);
-      return p;
-    } catch {}
-  }
-  return null;
-}
-const chromiumPath = process.env.FIGHTFRONT_CHROMIUM || onPath("chromium") || onPath("chromium-browser");
-if (!chromiumPath) {
-  console.log("no Chromium (set FIGHTFRONT_CHROMIUM or put chromium on PATH): skipped");
-  process.exit(77);
-}
+const chromiumPath = chromiumOrSkip();
 const { chromium } = webPackage(site, "playwright-core");
 
-let failures = 0;
-function check(ok, what) {
-  if (!ok) {
-    failures++;
-    console.error("FAIL " + what);
-  }
-}
 
 // The title as the native program shows it, as the canvas would hold it.
 const work = mkdtempSync(join(tmpdir(), "ff-offline-"));
@@ -244,5 +224,5 @@ try {
   server.kill();
   rmSync(work, { recursive: true, force: true });
 }
-console.log(failures === 0 ? "the site is cached and works offline" : failures + " checks failed");
-process.exit(failures === 0 ? 0 : 1);
+console.log(failures() === 0 ? "the site is cached and works offline" : failures() + " checks failed");
+process.exit(failures() === 0 ? 0 : 1);

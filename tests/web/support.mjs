@@ -1,13 +1,23 @@
-// What the page's browser tests share: Chromium (FIGHTFRONT_CHROMIUM, or
-// chromium on PATH; exit code 77, skipped, without one), the site served on
-// the loopback interface, the title as the native program shows it, and a
-// reader of indexed PNG files.
+// What the page's browser tests share: their checks, Chromium
+// (FIGHTFRONT_CHROMIUM, or chromium on PATH; exit code 77, skipped, without
+// one), the site served on the loopback interface, pictures as the native
+// program shows them, and a reader of indexed PNG files.
 import { execFileSync, spawn } from "node:child_process";
 import { accessSync, constants, mkdtempSync, readdirSync, readFileSync, rmSync, symlinkSync, writeFileSync } from "node:fs";
 import { tmpdir } from "node:os";
 import { delimiter, join } from "node:path";
 import { inflateSync } from "node:zlib";
 import { webPackage } from "../../web/npm.mjs";
+
+// check(ok, what) notes a failure; failures() says how many there were.
+let failed = 0;
+export function check(ok, what) {
+  if (!ok) {
+    failed++;
+    console.error("FAIL " + what);
+  }
+}
+export const failures = () => failed;
 
 function onPath(name) {
   for (const dir of (process.env.PATH || "").split(delimiter)) {
