@@ -141,6 +141,9 @@ async function idle(context, page) {
   const wall = (Date.now() - w0) / 1000;
   return [busy / wall, cpu / wall];
 }
+// A returning visitor: the "about" panel, which a first visit opens and
+// which keeps the keys while it is open, stays closed.
+const returning = () => localStorage.setItem("fightfront.seen-about", "1");
 const verdict = (ok) => (ok ? "PASS" : "FAIL");
 const pct = (x) => (100 * x).toFixed(2) + " %";
 
@@ -149,6 +152,7 @@ try {
   const context = await browser.newContext();
   const page = await context.newPage();
   await page.addInitScript(watch);
+  await page.addInitScript(returning);
   await page.goto(site_.url + "?seed=1995");
   await page.waitForFunction(() => window.ffTitleAt !== undefined, null, { timeout: 10000 });
   for (const k of keys) {
