@@ -142,6 +142,11 @@ try {
     await page.addInitScript(returning);
     const errors = [];
     page.on("pageerror", (e) => errors.push(e.message));
+    // A whole round (set-up, hand-off, preview, title, quit) warns of
+    // nothing (but Chromium's note on this test's own reading of the canvas).
+    const warnings = [];
+    page.on("console", (m) => (m.type() === "warning" || m.type() === "error") &&
+      !m.text().startsWith("Canvas2D: Multiple readback") && warnings.push(m.text()));
     const fetched = [];
     page.on("response", (r) => {
       if (r.url().startsWith(url)) fetched.push(r);
@@ -205,6 +210,7 @@ try {
     check(total <= 120000, `the page fetched ${total} bytes gzipped, more than 120,000`);
     console.log(`the page fetched ${total} bytes gzipped in all (${paths.length} files)`);
     check(errors.length === 0, "errors on the page: " + errors.join("; "));
+    check(warnings.length === 0, "warnings on the console: " + warnings.join("; "));
     await page.close();
   }
 
