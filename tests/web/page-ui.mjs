@@ -92,6 +92,13 @@ try {
     check(await showsTitle(page, 100), "a key reached the program while the about panel was open");
     await page.keyboard.press("Escape");
     check(!(await page.isVisible("#about")), "Escape did not close the about panel");
+    // The keys panel holds the keys too, and Escape closes it.
+    await page.click("#keys");
+    await page.keyboard.press("KeyS");
+    await page.waitForTimeout(1000);
+    check(await showsTitle(page, 100), "a key reached the program while the keys panel was open");
+    await page.keyboard.press("Escape");
+    check(!(await page.isVisible("#controls")), "Escape did not close the keys panel");
     await page.keyboard.press("KeyS");
     const mode = await page.waitForFunction((e) => ffMatch(e) >= 0.9, pictures["mode.vga"], { timeout: 10000 }).then(() => true, () => false);
     check(mode, "with the panel closed, S did not go on to the mode screen");

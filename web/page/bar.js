@@ -29,7 +29,8 @@ function keysHint() {
 }
 
 // The panel: what the program is, and the keys in force. Shown by itself on
-// the first visit; while it is open the keys are its own (Escape closes it).
+// the first visit; while it is open the keys are its own (Escape closes it,
+// as it closes the controls panel when that waits for no key).
 const about = $("about");
 function fillAbout() {
   const t = $("about-keys");
@@ -68,6 +69,11 @@ function closeAbout() {
 $("about-button").onclick = openAbout;
 $("about-close").onclick = closeAbout;
 document.addEventListener("keydown", (e) => {
+  if (!controls.hidden && !listening && e.code === "Escape") {
+    e.preventDefault();
+    taken.add(e.code);  // its key-up is not the program's either
+    closeControls();
+  }
   if (!about.hidden && (e.code === "Escape" || e.code === "Enter")) {
     e.preventDefault();
     taken.add(e.code);  // its key-up is not the program's either

@@ -56,6 +56,8 @@ function touchScreen() {
   document.body.classList.add("touch");
   touchPad.hidden = false;
   fitAlways = true;
+  scaling.value = "fit";  // what the picture does here, whatever was chosen elsewhere
+  scaling.disabled = true;
   layout();
 }
 if (window.matchMedia && matchMedia("(pointer: coarse)").matches) touchScreen();
