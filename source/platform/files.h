@@ -106,6 +106,7 @@ struct FileId {
   // of the file's making (NTFS may move its change time when the last handle
   // closes, and the file numbers it gives count their reuse).
   int64_t changed_ns = 0;
+  bool operator==(const FileId&) const = default;
 };
 
 // The open file's FileId, after writing out what its stream holds; false

@@ -170,10 +170,6 @@ FileId id_of(const struct stat& st) {
           static_cast<int64_t>(st.st_ctim.tv_sec) * 1000000000 + st.st_ctim.tv_nsec};
 }
 
-bool same_file(const FileId& a, const FileId& b) {
-  return a.device == b.device && a.inode == b.inode && a.changed_ns == b.changed_ns;
-}
-
 std::FILE* open_below(const std::string& relative, unsigned mode, FileId& id, bool create) {
   std::string name;
   const int dir = open_parent_below(relative, name);
@@ -189,7 +185,7 @@ std::FILE* open_below(const std::string& relative, unsigned mode, FileId& id, bo
     struct stat st {};
     if (fd < 0) {
       // err says why
-    } else if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || (!create && !same_file(id_of(st), id))) {
+    } else if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || (!create && id_of(st) != id)) {
       ::close(fd);  // another file than ours stands there now
       err = EEXIST;
     } else if ((!create && ::ftruncate(fd, 0) != 0) || (f = ::fdopen(fd, "wb")) == nullptr) {

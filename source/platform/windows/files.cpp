@@ -139,10 +139,6 @@ FileId id_of(const BY_HANDLE_FILE_INFORMATION& info) {
           (made - kEpochSeconds * 10000000) * 100};
 }
 
-bool same_file(const FileId& a, const FileId& b) {
-  return a.device == b.device && a.inode == b.inode && a.changed_ns == b.changed_ns;
-}
-
 // The stream for writing on a handle just opened, emptied first when
 // `empty`; nullptr with errno set (the handle closed).
 std::FILE* writer_on(Handle h, bool empty) {
@@ -416,7 +412,7 @@ std::FILE* open_below(const std::string& relative, FileId& id, bool create) {
   Entry e;
   BY_HANDLE_FILE_INFORMATION info{};
   if (!entry_of(h.get(), name, e) || !::GetFileInformationByHandle(h.get(), &info) || !e.regular() ||
-      (!create && !same_file(id_of(info), id))) {
+      (!create && id_of(info) != id)) {
     errno = EEXIST;  // another file than ours stands there now
     return nullptr;
   }
