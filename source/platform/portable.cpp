@@ -4,6 +4,7 @@
 #include <chrono>
 
 #include "clock.h"
+#include "files.h"
 
 namespace platform {
 
@@ -13,6 +14,22 @@ bool sleep_until(Clock::time_point when) {
     if (left <= Clock::duration::zero()) return true;
     if (!sleep_for(left)) return false;
   }
+}
+
+bool below_current_folder(std::string_view relative) {
+  if (relative.empty() || relative[0] == '/') return false;
+#if defined(_WIN32)
+  // '\\' separates names there too, and ':' names a drive or a stream of a file.
+  if (relative.find_first_of("\\:") != std::string_view::npos) return false;
+#endif
+  std::size_t start = 0;
+  while (start <= relative.size()) {
+    std::size_t slash = relative.find('/', start);
+    if (slash == std::string_view::npos) slash = relative.size();
+    if (relative.substr(start, slash - start) == "..") return false;
+    start = slash + 1;
+  }
+  return true;
 }
 
 namespace portable {

@@ -118,25 +118,14 @@ uint64_t file_size(std::FILE* file) {
   return static_cast<uint64_t>(st.st_size);
 }
 
-bool below_current_folder(std::string_view relative) {
-  if (relative.empty() || relative[0] == '/') return false;
-  size_t start = 0;
-  while (start <= relative.size()) {
-    size_t slash = relative.find('/', start);
-    if (slash == std::string_view::npos) slash = relative.size();
-    if (relative.substr(start, slash - start) == "..") return false;
-    start = slash + 1;
-  }
-  return true;
-}
-
 namespace {
 
 // Opens the folder that holds the last name of `relative`, walking from the
 // current directory one folder at a time without following links; `name`
-// is set to that last name. -1 with errno set on failure.
+// is set to that last name. -1 with errno set on failure (EINVAL for a path
+// that below_current_folder refuses).
 int open_parent_below(const std::string& relative, std::string& name) {
-  if (relative.empty() || relative[0] == '/') {
+  if (!below_current_folder(relative)) {
     errno = EINVAL;
     return -1;
   }
@@ -152,11 +141,6 @@ int open_parent_below(const std::string& relative, std::string& name) {
     const std::string part = relative.substr(start, slash - start);
     start = slash + 1;
     if (part.empty() || part == ".") continue;
-    if (part == "..") {
-      ::close(dir);
-      errno = EINVAL;
-      return -1;
-    }
     const int next = ::openat(dir, part.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
     const int saved = errno;
     ::close(dir);
@@ -176,7 +160,7 @@ std::FILE* open_below(const std::string& relative, unsigned mode, FileId& id, bo
   if (dir < 0) return nullptr;
   std::FILE* f = nullptr;
   int err = EINVAL;
-  if (!name.empty() && name != "." && name != "..") {
+  if (!name.empty() && name != ".") {
     const int flags = O_WRONLY | O_NOFOLLOW | O_CLOEXEC | (create ? O_CREAT | O_EXCL : 0);
     int fd;
     do fd = ::openat(dir, name.c_str(), flags, static_cast<mode_t>(mode));

@@ -335,19 +335,6 @@ uint64_t file_size(std::FILE* file) {
   return static_cast<uint64_t>(size.QuadPart);
 }
 
-bool below_current_folder(std::string_view relative) {
-  if (relative.empty() || relative[0] == '/') return false;
-  if (relative.find_first_of("\\:") != std::string_view::npos) return false;
-  size_t start = 0;
-  while (start <= relative.size()) {
-    size_t slash = relative.find('/', start);
-    if (slash == std::string_view::npos) slash = relative.size();
-    if (relative.substr(start, slash - start) == "..") return false;
-    start = slash + 1;
-  }
-  return true;
-}
-
 namespace {
 
 // Opens each folder on the way to the last name of `relative`, from the
