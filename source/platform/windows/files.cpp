@@ -139,6 +139,22 @@ FileId id_of(const BY_HANDLE_FILE_INFORMATION& info) {
           (made - kEpochSeconds * 10000000) * 100};
 }
 
+// Opens `path` for writing with `disposition` (CREATE_NEW, OPEN_EXISTING),
+// the reparse point itself: a link there, even one to nowhere, is what is
+// there. Not shared for writing. Not ok with errno set: EEXIST for a folder
+// in the way, which the system refuses as "access denied".
+Handle open_for_writing(const std::wstring& path, DWORD disposition) {
+  Handle h(::CreateFileW(path.c_str(), GENERIC_WRITE | FILE_READ_ATTRIBUTES, FILE_SHARE_READ | FILE_SHARE_DELETE,
+                         nullptr, disposition, FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr));
+  if (!h.ok()) {
+    const DWORD error = ::GetLastError();
+    errno = error == ERROR_ACCESS_DENIED && ::GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES
+                ? EEXIST
+                : windows::errno_of(error);
+  }
+  return h;
+}
+
 // The stream for writing on a handle just opened, emptied first when
 // `empty`; nullptr with errno set (the handle closed).
 std::FILE* writer_on(Handle h, bool empty) {
@@ -246,19 +262,9 @@ bool is_directory(const std::string& path) {
 }
 
 std::FILE* create_exclusive(const std::string& path, unsigned /*mode*/) {
-  // CREATE_NEW with the reparse point itself: a link there, even one to
-  // nowhere, is something that exists.
   const std::wstring wide = widen(path);
-  Handle h(::CreateFileW(wide.c_str(), GENERIC_WRITE | FILE_READ_ATTRIBUTES, FILE_SHARE_READ | FILE_SHARE_DELETE,
-                         nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr));
-  if (!h.ok()) {
-    const DWORD error = ::GetLastError();
-    // A folder in the way is refused as "access denied": it exists.
-    errno = error == ERROR_ACCESS_DENIED && ::GetFileAttributesW(wide.c_str()) != INVALID_FILE_ATTRIBUTES
-                ? EEXIST
-                : windows::errno_of(error);
-    return nullptr;
-  }
+  Handle h = open_for_writing(wide, CREATE_NEW);
+  if (!h.ok()) return nullptr;
   std::FILE* f = writer_on(std::move(h), false);
   if (f == nullptr) {
     const int saved = errno;
@@ -386,16 +392,8 @@ std::FILE* open_below(const std::string& relative, FileId& id, bool create) {
   std::vector<Handle> folders;
   std::wstring name;
   if (!hold_folders_below(relative, folders, name)) return nullptr;
-  Handle h(::CreateFileW(name.c_str(), GENERIC_WRITE | FILE_READ_ATTRIBUTES, FILE_SHARE_READ | FILE_SHARE_DELETE,
-                         nullptr, create ? CREATE_NEW : OPEN_EXISTING,
-                         FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr));
-  if (!h.ok()) {
-    const DWORD error = ::GetLastError();
-    errno = error == ERROR_ACCESS_DENIED && ::GetFileAttributesW(name.c_str()) != INVALID_FILE_ATTRIBUTES
-                ? EEXIST
-                : windows::errno_of(error);
-    return nullptr;
-  }
+  Handle h = open_for_writing(name, create ? CREATE_NEW : OPEN_EXISTING);
+  if (!h.ok()) return nullptr;
   Entry e;
   BY_HANDLE_FILE_INFORMATION info{};
   if (!entry_of(h.get(), name, e) || !::GetFileInformationByHandle(h.get(), &info) || !e.regular() ||
