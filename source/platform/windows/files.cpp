@@ -104,27 +104,15 @@ bool entry_of(HANDLE h, const std::wstring& path, Entry& e) {
 }
 
 // Whether the owner of the open object is this process's user (or the
-// group its token makes the owner of what it creates, Administrators for
-// an elevated one).
+// owner its token gives what it makes).
 bool owned_by_us(HANDLE h) {
   PSID owner = nullptr;
   PSECURITY_DESCRIPTOR descriptor = nullptr;
   if (::GetSecurityInfo(h, SE_FILE_OBJECT, OWNER_SECURITY_INFORMATION, &owner, nullptr, nullptr, nullptr,
                         &descriptor) != ERROR_SUCCESS)
     return false;
-  bool ours = false;
-  HANDLE token = nullptr;
-  if (::OpenProcessToken(::GetCurrentProcess(), TOKEN_QUERY, &token)) {
-    for (TOKEN_INFORMATION_CLASS what : {TokenUser, TokenOwner}) {
-      alignas(8) unsigned char buffer[256];
-      DWORD size = 0;
-      if (!::GetTokenInformation(token, what, buffer, sizeof buffer, &size)) continue;
-      PSID sid = what == TokenUser ? reinterpret_cast<TOKEN_USER*>(buffer)->User.Sid
-                                   : reinterpret_cast<TOKEN_OWNER*>(buffer)->Owner;
-      if (::EqualSid(sid, owner)) ours = true;
-    }
-    ::CloseHandle(token);
-  }
+  windows::Token token;
+  const bool ours = token.read() && token.is_us(owner);
   ::LocalFree(descriptor);
   return ours;
 }

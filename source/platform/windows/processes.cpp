@@ -24,6 +24,7 @@
 namespace platform {
 
 using windows::narrow;
+using windows::Token;
 using windows::widen;
 
 namespace {
@@ -230,24 +231,6 @@ Found first_runnable(const std::string& base, const std::vector<std::string>& ex
   return f;
 }
 
-// The user this process runs as, and the owner its token gives what it
-// makes (the Administrators group for an elevated one).
-struct Token {
-  alignas(8) unsigned char user[256] = {};
-  alignas(8) unsigned char owner[256] = {};
-  PSID user_sid() const { return reinterpret_cast<const TOKEN_USER*>(user)->User.Sid; }
-  PSID owner_sid() const { return reinterpret_cast<const TOKEN_OWNER*>(owner)->Owner; }
-  bool read() {
-    HANDLE token = nullptr;
-    if (!::OpenProcessToken(::GetCurrentProcess(), TOKEN_QUERY, &token)) return false;
-    DWORD size = 0;
-    const bool ok = ::GetTokenInformation(token, TokenUser, user, sizeof user, &size) &&
-                    ::GetTokenInformation(token, TokenOwner, owner, sizeof owner, &size);
-    ::CloseHandle(token);
-    return ok;
-  }
-};
-
 bool is_sid(PSID sid, WELL_KNOWN_SID_TYPE type) { return ::IsWellKnownSid(sid, type) != FALSE; }
 
 // Whether an access list lets anyone but the user (and the system and the
@@ -264,9 +247,8 @@ bool open_to_others(const ACL* dacl, const Token& token) {
     const auto* allowed = static_cast<const ACCESS_ALLOWED_ACE*>(ace);
     if ((allowed->Mask & kWrites) == 0) continue;
     PSID sid = const_cast<DWORD*>(&allowed->SidStart);
-    if (::EqualSid(sid, token.user_sid()) || ::EqualSid(sid, token.owner_sid()) || is_sid(sid, WinLocalSystemSid) ||
-        is_sid(sid, WinBuiltinAdministratorsSid) || is_sid(sid, WinCreatorOwnerSid) ||
-        is_sid(sid, WinCreatorOwnerRightsSid))
+    if (token.is_us(sid) || is_sid(sid, WinLocalSystemSid) || is_sid(sid, WinBuiltinAdministratorsSid) ||
+        is_sid(sid, WinCreatorOwnerSid) || is_sid(sid, WinCreatorOwnerRightsSid))
       continue;
     return true;
   }
@@ -583,7 +565,7 @@ FolderCheck enter_own_folder(const std::string& path) {
                                    nullptr, &dacl, nullptr, &descriptor);
              got != ERROR_SUCCESS) {
     c.why = "cannot read who may use it: " + error_text(got);
-  } else if (!::EqualSid(owner, token.user_sid()) && !::EqualSid(owner, token.owner_sid())) {
+  } else if (!token.is_us(owner)) {
     c.verdict = FolderVerdict::NotOwner;
   } else if (open_to_others(dacl, token)) {
     c.verdict = FolderVerdict::OpenToOthers;

@@ -131,4 +131,16 @@ HANDLE handle_of(std::FILE* file) {
   return fd < 0 ? INVALID_HANDLE_VALUE : reinterpret_cast<HANDLE>(::_get_osfhandle(fd));
 }
 
+bool Token::read() {
+  HANDLE token = nullptr;
+  if (!::OpenProcessToken(::GetCurrentProcess(), TOKEN_QUERY, &token)) return false;
+  DWORD size = 0;
+  const bool ok = ::GetTokenInformation(token, TokenUser, user, sizeof user, &size) &&
+                  ::GetTokenInformation(token, TokenOwner, owner, sizeof owner, &size);
+  const DWORD error = ::GetLastError();
+  ::CloseHandle(token);
+  ::SetLastError(error);
+  return ok;
+}
+
 }  // namespace platform::windows

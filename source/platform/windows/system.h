@@ -1,6 +1,7 @@
 // What the Windows files of the platform share: paths between the
 // program's UTF-8 and the system's UTF-16, the system's errors as errno
-// values, C streams on system handles, and the event a quit request sets.
+// values, C streams on system handles, this process's user, and the event a
+// quit request sets.
 // Not a concern of its own: included by the files of this folder only.
 #pragma once
 
@@ -55,6 +56,19 @@ std::FILE* stream_on(HANDLE handle, int flags, const char* mode);
 
 // The system handle under a C stream, INVALID_HANDLE_VALUE for none.
 HANDLE handle_of(std::FILE* file);
+
+// The user this process runs as, and the owner its token gives what it
+// makes (the Administrators group for an elevated one).
+struct Token {
+  alignas(8) unsigned char user[256] = {};
+  alignas(8) unsigned char owner[256] = {};
+  PSID user_sid() const { return reinterpret_cast<const TOKEN_USER*>(user)->User.Sid; }
+  PSID owner_sid() const { return reinterpret_cast<const TOKEN_OWNER*>(owner)->Owner; }
+  // Reads both from this process's token; false with GetLastError() set.
+  bool read();
+  // `sid` is the user or that owner (read() first).
+  bool is_us(PSID sid) const { return ::EqualSid(sid, user_sid()) || ::EqualSid(sid, owner_sid()); }
+};
 
 // Set by every quit request (signals.cpp): the sleeps of clock.cpp wait on
 // it too, so that a request cuts them short. Auto-reset: one request wakes
