@@ -1,7 +1,6 @@
 // Random bytes on Windows: the system's preferred generator (BCryptGenRandom).
 #include "random.h"
 
-#include <chrono>
 #include <cstdint>
 
 #include "portable.h"
