@@ -124,9 +124,6 @@ int take_setting(size_t index, bool off, const std::string& value, GivenSettings
   return code;
 }
 
-// The web build shows no window and reads no settings file.
-constexpr bool kWeb = kWebBuild;
-
 }  // namespace
 
 int stdout_result() {
@@ -161,7 +158,7 @@ int parse_command_line(int argc, char** argv, Options& opt) {
     }
     if (info == nullptr && setting == kSettingCount) return fail("unknown option '--" + name + "'");
     const char* takes = info != nullptr ? info->value : kSettings[setting].option.value;
-    if (kWeb && (info != nullptr ? !info->web : !section_on_the_web(kSettings[setting].section)))
+    if (kWebBuild && (info != nullptr ? !info->web : !section_on_the_web(kSettings[setting].section)))
       return fail("option '--" + name + "' is not for the web build, which has no window and no settings file");
 
     std::string value;
@@ -193,13 +190,13 @@ int parse_command_line(int argc, char** argv, Options& opt) {
         opt.data_dir = value;
         break;
       case OptionId::Video:
-        if (value == "window" && !kWeb)
+        if (value == "window" && !kWebBuild)
           opt.video = Options::Video::Window;
         else if (value == "headless")
           opt.video = Options::Video::Headless;
         else
           return fail("--video '" + value +
-                      (kWeb ? "': the web build has only headless" : "': expected window or headless"));
+                      (kWebBuild ? "': the web build has only headless" : "': expected window or headless"));
         break;
       case OptionId::Config:
         opt.config = value;
