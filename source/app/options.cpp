@@ -2,7 +2,6 @@
 #include "options.h"
 
 #include <algorithm>
-#include <array>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -88,15 +87,6 @@ bool parse_unsigned(std::string_view text, uint64_t max, uint64_t& value) {
   return true;
 }
 
-// "a or b", "a, b or c".
-std::string either(const std::array<const char*, 2>& choices) {
-  std::string out;
-  size_t n = 0;
-  while (n < choices.size() && choices[n] != nullptr) ++n;
-  for (size_t i = 0; i < n; ++i) out += std::string(i == 0 ? "" : i + 1 == n ? " or " : ", ") + choices[i];
-  return out;
-}
-
 // A setting's option: its value, checked as the settings file's is, goes
 // into `given`. -1 to go on, else the exit code.
 int take_setting(size_t index, bool off, const std::string& value, GivenSettings& given) {
@@ -119,10 +109,9 @@ int take_setting(size_t index, bool off, const std::string& value, GivenSettings
           }
           to = static_cast<int>(n);
         } else if constexpr (std::is_same_v<T, host::Scaling>) {
-          size_t i = 0;
-          while (i < s.choices.size() && (s.choices[i] == nullptr || value != s.choices[i])) ++i;
-          if (i == s.choices.size()) {
-            code = fail(name + " '" + value + "': expected " + either(s.choices));
+          const int i = choice_index(s, value);
+          if (i < 0) {
+            code = fail(name + " '" + value + "': expected " + choice_names(s, false));
             return;
           }
           to = static_cast<T>(i);
@@ -134,9 +123,6 @@ int take_setting(size_t index, bool off, const std::string& value, GivenSettings
   if (code < 0) given.given.set(index);
   return code;
 }
-
-// The web build shows no window and reads no settings file.
-constexpr bool kWeb = kWebBuild;
 
 }  // namespace
 
@@ -172,7 +158,7 @@ int parse_command_line(int argc, char** argv, Options& opt) {
     }
     if (info == nullptr && setting == kSettingCount) return fail("unknown option '--" + name + "'");
     const char* takes = info != nullptr ? info->value : kSettings[setting].option.value;
-    if (kWeb && (info != nullptr ? !info->web : !section_on_the_web(kSettings[setting].section)))
+    if (kWebBuild && (info != nullptr ? !info->web : !section_on_the_web(kSettings[setting].section)))
       return fail("option '--" + name + "' is not for the web build, which has no window and no settings file");
 
     std::string value;
@@ -204,13 +190,13 @@ int parse_command_line(int argc, char** argv, Options& opt) {
         opt.data_dir = value;
         break;
       case OptionId::Video:
-        if (value == "window" && !kWeb)
+        if (value == "window" && !kWebBuild)
           opt.video = Options::Video::Window;
         else if (value == "headless")
           opt.video = Options::Video::Headless;
         else
           return fail("--video '" + value +
-                      (kWeb ? "': the web build has only headless" : "': expected window or headless"));
+                      (kWebBuild ? "': the web build has only headless" : "': expected window or headless"));
         break;
       case OptionId::Config:
         opt.config = value;

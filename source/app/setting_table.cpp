@@ -55,6 +55,21 @@ std::string quoted(std::string_view text) {
   return out + "\"";
 }
 
+int choice_index(const Setting& s, std::string_view name) {
+  for (size_t i = 0; i < s.choices.size(); ++i)
+    if (s.choices[i] != nullptr && name == s.choices[i]) return static_cast<int>(i);
+  return -1;
+}
+
+std::string choice_names(const Setting& s, bool quote) {
+  size_t n = 0;
+  while (n < s.choices.size() && s.choices[n] != nullptr) ++n;
+  std::string out;
+  for (size_t i = 0; i < n; ++i)
+    out += (i == 0 ? "" : i + 1 == n ? " or " : ", ") + (quote ? quoted(s.choices[i]) : std::string(s.choices[i]));
+  return out;
+}
+
 std::string key_name(const Setting& s, int player) {
   return type_of(s) == SettingType::PerPlayer ? s.name + std::to_string(player + 1) : s.name;
 }

@@ -346,6 +346,11 @@ std::string default_value(const Setting& s);
 std::string option_default(const Setting& s);
 // A TOML basic string.
 std::string quoted(std::string_view text);
+// A choice's index for `name`, or -1 when it has no such choice.
+int choice_index(const Setting& s, std::string_view name);
+// A choice's names as messages give them: integer or fit; `quote`d, as
+// TOML strings: "integer" or "fit".
+std::string choice_names(const Setting& s, bool quote);
 // `text` in lines of at most `columns` (longer words alone on theirs),
 // broken at spaces, each line but the last ending in '\n'.
 std::string wrapped(std::string_view text, size_t columns);

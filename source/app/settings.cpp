@@ -56,16 +56,6 @@ std::string setting_names(const Section& section) {
   return out;
 }
 
-// A choice's names as a message gives them: "\"integer\" or \"fit\"".
-std::string choice_list(const Setting& s) {
-  std::string out;
-  for (size_t i = 0; i < s.choices.size() && s.choices[i] != nullptr; ++i) {
-    const bool last = i + 1 == s.choices.size() || s.choices[i + 1] == nullptr;
-    out += (i == 0 ? "" : last ? " or " : ", ") + quoted(s.choices[i]);
-  }
-  return out;
-}
-
 // A name from the file as it can be shown in a message.
 std::string shown(std::string_view text) {
   std::string q = quoted(text.substr(0, 40));
@@ -179,12 +169,10 @@ class Reader {
           } else if constexpr (std::is_same_v<T, host::Scaling>) {
             std::string v;
             if (!text(node, name, v)) return false;
-            for (size_t i = 0; i < s.choices.size(); ++i)
-              if (s.choices[i] != nullptr && v == s.choices[i]) {
-                to = static_cast<T>(i);
-                return true;
-              }
-            return fail(node.source(), name + " must be " + choice_list(s) + ", not " + shown(v));
+            const int i = choice_index(s, v);
+            if (i < 0) return fail(node.source(), name + " must be " + choice_names(s, true) + ", not " + shown(v));
+            to = static_cast<T>(i);
+            return true;
           } else if constexpr (std::is_same_v<T, std::string>) {
             return text(node, name, to);
           } else if constexpr (std::is_same_v<T, Players>) {

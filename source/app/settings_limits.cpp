@@ -199,7 +199,7 @@ class Scanner {
     if (c == '[' || c == '{') {
       if (depth + 1 > kMaxSettingsLevels) return too_deep();
       ++pos_;
-      return c == '[' ? array(depth + 1) : inline_table(depth + 1);
+      return elements(depth + 1, c == '[' ? ']' : '}');
     }
     const size_t start = pos_;
     while (bare_value_char(peek())) ++pos_;
@@ -212,34 +212,21 @@ class Scanner {
     return true;
   }
 
-  bool array(int depth) {
+  // The elements of an array (values, up to ']') or of an inline table
+  // (key = value, up to '}'), the opening bracket already read.
+  bool elements(int depth, char close) {
     for (;;) {
       if (!skip_blank()) return false;
-      if (peek() == ']') {
-        ++pos_;
-        return true;
-      }
-      if (!value(depth) || !skip_blank()) return false;
-      if (peek() == ',') {
-        ++pos_;
-      } else if (peek() != ']') {
-        return syntax();
-      }
-    }
-  }
-
-  bool inline_table(int depth) {
-    for (;;) {
-      if (!skip_blank()) return false;
-      if (peek() == '}') {
+      if (peek() == close) {
         ++pos_;
         return true;
       }
       int levels = 0;
-      if (!key_path(depth, levels) || !expect('=') || !value(depth + levels) || !skip_blank()) return false;
+      if (close == '}' && (!key_path(depth, levels) || !expect('='))) return false;
+      if (!value(depth + levels) || !skip_blank()) return false;
       if (peek() == ',') {
         ++pos_;
-      } else if (peek() != '}') {
+      } else if (peek() != close) {
         return syntax();
       }
     }

@@ -40,14 +40,13 @@ int close_recording(int code) {
   return code;
 }
 
-host::HostConfig host_config(const Options& opt) {
-  host::HostConfig config;
-  config.video = opt.video == Options::Video::Window     ? host::HostConfig::Video::Window
-                 : opt.video == Options::Video::Headless ? host::HostConfig::Video::Headless
-                                                         : host::HostConfig::Video::Default;
-  add_host_settings(config);
-  return config;
-}
+// Where the data files are read, and how that folder was chosen (for the
+// messages on data files: "given with --data", "found through
+// FIGHTFRONT_DATA", ...).
+struct DataFolder {
+  std::string dir;  // empty: the current directory
+  std::string origin;
+};
 
 // The packs beside the program, from its folder, and what a message calls
 // them: installed, or in a build folder; under Node the program is the web
@@ -153,9 +152,15 @@ void check_result_targets(const std::string& state) {
 }  // namespace
 
 std::string data_search(const Options& opt) { return find_data_dir(opt).dir; }
-DataFolder data_folder(const Options& opt) { return find_data_dir(opt); }
 
-host::HostConfig host_settings(const Options& opt) { return host_config(opt); }
+host::HostConfig host_settings(const Options& opt) {
+  host::HostConfig config;
+  config.video = opt.video == Options::Video::Window     ? host::HostConfig::Video::Window
+                 : opt.video == Options::Video::Headless ? host::HostConfig::Video::Headless
+                                                         : host::HostConfig::Video::Default;
+  add_host_settings(config);
+  return config;
+}
 
 void start_machine(const Options& opt) {
   // Before anything that may take long or write: a signal from here on ends
@@ -197,7 +202,7 @@ void start_machine(const Options& opt) {
     emu::set_exit_hook(close_recording);
   }
 
-  host::open(host_config(opt));
+  host::open(host_settings(opt));
   emu::attach_host({host::service, host::is_window, host::close});
   emu::set_end_hook(print_end_line);
 

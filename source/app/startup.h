@@ -8,21 +8,12 @@
 
 namespace app {
 
-// Where the data files are read, and how that folder was chosen (for the
-// messages on data files: "given with --data", "found through
-// FIGHTFRONT_DATA", ...).
-struct DataFolder {
-  std::string dir;  // empty: the current directory
-  std::string origin;
-};
-// The data folder as start_machine finds it: --data, else FIGHTFRONT_DATA,
-// the current directory when it holds "pal" (a regular file), the user's own
-// pack, the pack installed beside the program. Found nowhere: the places
-// tried on standard error, exit code 4. For the tools that read the pack as
-// the program does: data_search gives the folder, data_folder also how it
-// was chosen.
+// The data folder as start_machine finds it, for the tools that read the
+// pack as the program does: --data, else FIGHTFRONT_DATA, the current
+// directory when it holds "pal" (a regular file), the user's own pack, the
+// pack installed beside the program. Found nowhere: the places tried on
+// standard error, exit code 4.
 std::string data_search(const Options& opt);
-DataFolder data_folder(const Options& opt);
 
 // The host's configuration from the command line and the settings file in
 // force (after apply_settings): the window's size, scaling and full screen,
