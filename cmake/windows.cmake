@@ -35,20 +35,20 @@ add_link_options(-Wl,--gc-sections)
 add_compile_options($<$<COMPILE_LANGUAGE:C,CXX>:-Wno-format>)
 
 # SDL2.dll beside the programs of the build folder, as in the zip.
-set(FIGHTFRONT_SDL2_DLL_DIR ${SDL2_PREFIX}/bin)
-set(FIGHTFRONT_SDL2_DLL ${FIGHTFRONT_SDL2_DLL_DIR}/SDL2.dll)
+set(FIGHTFRONT_SDL2_DLL ${SDL2_PREFIX}/bin/SDL2.dll)
 if(NOT EXISTS ${FIGHTFRONT_SDL2_DLL})
-  message(FATAL_ERROR "SDL2.dll is not in ${FIGHTFRONT_SDL2_DLL_DIR} (scripts/windows.sh builds it)")
+  message(FATAL_ERROR "SDL2.dll is not in ${SDL2_PREFIX}/bin (scripts/windows.sh builds it)")
 endif()
 configure_file(${FIGHTFRONT_SDL2_DLL} ${CMAKE_BINARY_DIR}/SDL2.dll COPYONLY)
 
 # The build's own steps (the data pack, the icon) and the tests run the
-# Windows programs under Wine, in a prefix of the build folder's own.
+# Windows programs under Wine, in a prefix of the build folder's own, with
+# the build folder's SDL2.dll for those in its subfolders.
 if(CMAKE_CROSSCOMPILING AND NOT CMAKE_CROSSCOMPILING_EMULATOR)
   find_program(FIGHTFRONT_WINE wine)
   if(FIGHTFRONT_WINE)
     set(CMAKE_CROSSCOMPILING_EMULATOR
-        sh ${CMAKE_CURRENT_LIST_DIR}/wine-run.sh ${CMAKE_BINARY_DIR}/wine ${FIGHTFRONT_SDL2_DLL_DIR})
+        sh ${CMAKE_CURRENT_LIST_DIR}/wine-run.sh ${CMAKE_BINARY_DIR}/wine ${CMAKE_BINARY_DIR})
   endif()
 endif()
 # A test program lists its tests when ctest runs, not after every link: a

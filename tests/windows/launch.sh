@@ -15,7 +15,7 @@ case $name in
     [ "$name" != datapack ] || exe=$build/tools/datapack/datapack.exe
     [ -f "$exe" ] || { echo "launch.sh: no $exe" >&2; exit 127; }
     shift
-    exec sh "$(dirname "$0")/../../cmake/wine-run.sh" "$prefix" "$build/cache/prefix/bin" "$exe" "$@"
+    exec sh "$(dirname "$0")/../../cmake/wine-run.sh" "$prefix" "$build" "$exe" "$@"
     ;;
 esac
 exec "$@"

@@ -21,7 +21,7 @@ cleanup() {
 }
 trap cleanup EXIT
 # A prefix of its own (Wine's desktop keeps the display of its first window).
-sh "$here/../../cmake/wine-run.sh" "$WINEPREFIX" "$out/cache/prefix/bin" --init </dev/null >/dev/null 2>&1
+sh "$here/../../cmake/wine-run.sh" "$WINEPREFIX" "$out" --init </dev/null >/dev/null 2>&1
 Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$work/display" >/dev/null 2>&1 &
 xvfb=$!
 tries=0
@@ -32,7 +32,7 @@ until [ -s "$work/display" ]; do
 done
 export DISPLAY=":$(tr -d '\n' <"$work/display")"
 cd "$work"
-sh "$here/../../cmake/wine-run.sh" "$WINEPREFIX" "$out/cache/prefix/bin" "$out/fightfront.exe" --data "$data" \
+sh "$here/../../cmake/wine-run.sh" "$WINEPREFIX" "$out" "$out/fightfront.exe" --data "$data" \
   --video window --no-sound --seed 3 --state state.vga </dev/null >run.log 2>&1 &
 game=$!
 timeout 30 xdotool search --sync --name '^fightfront$' >/dev/null || { echo "no window appeared"; cat run.log; exit 1; }
