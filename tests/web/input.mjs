@@ -19,18 +19,16 @@
 //      hand-off by taps alone, and a swipe neither scrolls nor zooms.
 // Exit code 77 (skipped) when no Chromium is found: FIGHTFRONT_CHROMIUM, or
 // chromium on PATH.
-import { execFileSync, spawn } from "node:child_process";
+import { execFileSync } from "node:child_process";
 import { mkdtempSync, readdirSync, rmSync, symlinkSync, writeFileSync } from "node:fs";
 import { tmpdir } from "node:os";
 import { join, resolve } from "node:path";
 import { isDeepStrictEqual } from "node:util";
-import { webPackage } from "../../web/npm.mjs";
-import { check, chromiumOrSkip, failures } from "./support.mjs";
+import { check, chromiumOrSkip, finish, launch, serve } from "./support.mjs";
 
 const [site, native, recordTool, data, serveScript] = process.argv.slice(2).map((a) => resolve(a));
 
-const chromiumPath = chromiumOrSkip();
-const { chromium } = webPackage(site, "playwright-core");
+chromiumOrSkip();
 
 // ---- The native program with the same keys -----------------------------------
 const work = mkdtempSync(join(tmpdir(), "ff-input-"));
@@ -66,11 +64,8 @@ const atTitle = async (page) => {
 const sleep = (page, ms) => page.waitForTimeout(ms);
 
 // ---- The server and the browser -----------------------------------------------
-const server = spawn(process.execPath, [serveScript, site, "0"], { stdio: ["ignore", "pipe", "inherit"] });
-const url = await new Promise((ok) => server.stdout.once("data", (b) => ok(String(b).trim())));
-const args = ["--disable-gpu", "--disable-quic", "--no-first-run", "--disable-background-networking",
-  "--disable-component-update", "--disable-sync"];
-const browser = await chromium.launch({ executablePath: chromiumPath, args, timeout: 30000 });
+const { url, stop } = await serve(serveScript, site);
+const browser = await launch(site);
 
 // A returning visitor: nothing opens by itself over the picture.
 const returning = () => localStorage.setItem("fightfront.seen-about", "1");
@@ -249,8 +244,7 @@ try {
   }
 } finally {
   await browser.close();
-  server.kill();
+  stop();
   rmSync(work, { recursive: true, force: true });
 }
-console.log(failures() === 0 ? "pads, keys of one's own and touch work in Chromium" : failures() + " checks failed");
-process.exit(failures() === 0 ? 0 : 1);
+finish("pads, keys of one's own and touch work in Chromium");

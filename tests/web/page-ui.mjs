@@ -16,7 +16,7 @@
 //      1280 x 960, nearest-neighbour, as an indexed PNG, compressed.
 import { mkdirSync, readFileSync } from "node:fs";
 import { join, resolve } from "node:path";
-import { check, failures, launch, matchSource, nativePictures, readPng, serve } from "./support.mjs";
+import { check, finish, launch, matchSource, nativePictures, readPng, serve } from "./support.mjs";
 
 const [site, native, data, serveScript, shots] = process.argv.slice(2).map((a) => resolve(a));
 const pictures = nativePictures(native, data, ["6 snap title.vga", "20 s", "40 snap mode.vga"], ["title.vga", "mode.vga"]);
@@ -219,5 +219,4 @@ try {
   await browser.close();
   stop();
 }
-console.log(failures() === 0 ? "the page fits and says what is true" : failures() + " checks failed");
-process.exit(failures() === 0 ? 0 : 1);
+finish("the page fits and says what is true");
