@@ -10,9 +10,11 @@
 //      hand-off; in the preview the pads keep their players, and a button
 //      ends it.
 //   2. Keys of one's own: the controls panel by real clicks and key
-//      presses: the laptop layout, a key added to a role, a key taken from
-//      another role, F12 refused; player 3 joins and picks with letters;
-//      the keys survive a reload, and reset gives the defaults back.
+//      presses: Escape stops waiting for a key but leaves the panel open,
+//      the about panel opened over it ends the waiting; the laptop layout, a
+//      key added to a role, a key taken from another role, F12 refused;
+//      player 3 joins and picks with letters; the keys survive a reload, and
+//      reset gives the defaults back.
 //   3. Touch (Chromium's touch emulation, 412 x 915 and 915 x 412): the
 //      on-screen buttons show, the picture takes the width (portrait) or
 //      the height (landscape) it can, a single-play set-up reaches the
@@ -169,6 +171,19 @@ try {
     check(await page.isVisible("#controls"), "the keys button does not open the controls panel");
     check((await page.textContent("#controls-keypad")).includes("player 3 action (keypad 5)"),
       "the panel does not say that player 3's action needs a keypad: " + await page.textContent("#controls-keypad"));
+    const playerOneUp = `#controls-keys tr[data-role="player1.up"] button[data-slot="0"]`;
+    await page.click(playerOneUp);
+    await page.keyboard.press("Escape");
+    check(await page.isVisible("#controls") && isDeepStrictEqual(await keysOf("player1.up"), ["W", "+"]),
+      "Escape while waiting for a key: the panel is " + (await page.isVisible("#controls") ? "open" : "closed") +
+      ", player 1 up " + await keysOf("player1.up"));
+    await page.click(playerOneUp);
+    await page.click("#about-button");
+    await page.keyboard.press("Enter");  // closes the about panel
+    await page.click("#keys");
+    check(isDeepStrictEqual(await keysOf("player1.up"), ["W", "+"]) &&
+      isDeepStrictEqual(await keysOf("enter"), ["Enter", "keypad Enter", "+"]),
+      "the about panel's Enter was bound: player 1 up " + await keysOf("player1.up") + ", enter " + await keysOf("enter"));
     await page.click("#controls-laptop");
     check(isDeepStrictEqual(await keysOf("player3.action"), ["R", "keypad 5", "+"]), "laptop layout: " + await keysOf("player3.action"));
     check((await page.textContent("#controls-keypad")).startsWith("No role"), "after the laptop layout: " + await page.textContent("#controls-keypad"));

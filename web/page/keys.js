@@ -148,6 +148,7 @@ let listening = null;  // the panel waits for a key: { role, slot, button }
 document.addEventListener("keydown", (e) => {
   audio.unlock();
   if (listening) {
+    e.stopImmediatePropagation();  // the panel's alone: Escape stops the waiting, not the panel (bar.js)
     takeBinding(e);
     return;
   }
