@@ -95,8 +95,10 @@ try {
     const plain = await raw(path, { "if-none-match": etag });
     check(plain.status === 200 && plain.headers.etag !== etag, path + " uncompressed, with the gzip's ETag: " + plain.status);
   }
-  // in.txt lies beside the served copy.
-  for (const path of ["/_headers", "/index.html.gz", "/../in.txt", "/%2e%2e/in.txt", "/..%2fin.txt", "/missing.js"])
+  // in.txt lies beside the served copy; "//" and a broken %-escape are no
+  // paths at all.
+  for (const path of ["/_headers", "/index.html.gz", "/../in.txt", "/%2e%2e/in.txt", "/..%2fin.txt", "/missing.js", "//",
+    "/%e0%a4%a.js"])
     check((await raw(path)).status === 404, path + " is served");
   const rules = readFileSync(join(served, "_headers"), "utf8");
   for (const name of readdirSync(served).filter((n) => !n.endsWith(".gz") && n !== "_headers")) {
