@@ -31,7 +31,7 @@ import { mkdirSync, mkdtempSync, readdirSync, readFileSync, rmSync, symlinkSync,
 import { tmpdir } from "node:os";
 import { join, resolve } from "node:path";
 import { isDeepStrictEqual } from "node:util";
-import { check, chromiumOrSkip, finish, launch, matchSource, serve, statePicture } from "./support.mjs";
+import { check, chromiumOrSkip, finish, launch, matchSource, returning, serve, statePicture } from "./support.mjs";
 
 const [site, native, recordTool, previewTool, data, serveScript] = process.argv.slice(2).map((a) => resolve(a));
 
@@ -113,10 +113,8 @@ async function checkPreview(page, what) {
 // ---- The server and the pages ------------------------------------------------
 const { url, stop } = await serve(serveScript, site);
 const browser = await launch(site);
-// A page of a returning visitor: the "about" panel, shown by itself on the
-// first visit only, stays closed (tests/web/page-ui.mjs tests it); with
-// ffMatch unless `alone`.
-const returning = () => localStorage.setItem("fightfront.seen-about", "1");
+// A page of a returning visitor (tests/web/page-ui.mjs tests the first
+// visit), with ffMatch unless `alone`.
 async function newPage(viewport, alone = false) {
   const page = await browser.newPage({ viewport });
   await page.addInitScript(returning);

@@ -26,7 +26,7 @@ import { mkdtempSync, readdirSync, rmSync, symlinkSync, writeFileSync } from "no
 import { tmpdir } from "node:os";
 import { join, resolve } from "node:path";
 import { isDeepStrictEqual } from "node:util";
-import { check, chromiumOrSkip, finish, launch, serve } from "./support.mjs";
+import { check, chromiumOrSkip, finish, launch, returning, serve } from "./support.mjs";
 
 const [site, native, recordTool, data, serveScript] = process.argv.slice(2).map((a) => resolve(a));
 
@@ -69,8 +69,6 @@ const sleep = (page, ms) => page.waitForTimeout(ms);
 const { url, stop } = await serve(serveScript, site);
 const browser = await launch(site);
 
-// A returning visitor: nothing opens by itself over the picture.
-const returning = () => localStorage.setItem("fightfront.seen-about", "1");
 // Pads the test plugs in and out: four places, as the Gamepad API has.
 const fakePads = `(() => {
   const pads = [null, null, null, null];

@@ -98,6 +98,10 @@ export function nativePictures(native, data, script, names) {
   }
 }
 
+// An init script for a page: a returning visitor, for whom the "about"
+// panel, shown by itself on the first visit only, stays closed.
+export const returning = () => localStorage.setItem("fightfront.seen-about", "1");
+
 // In the page: window.ffMatch(picture), the share of the canvas's pixels
 // that show `picture` (one of nativePictures').
 export const matchSource = `window.ffMatch = function (e) {
