@@ -39,9 +39,19 @@ function current(req, etag, modified) {
   return !Number.isNaN(since) && Math.floor(modified / 1000) * 1000 <= since;
 }
 
+// The request's path, decoded; null for one that is none ("//", a broken
+// %-escape), which is refused as an unknown file is.
+function pathOf(req) {
+  try {
+    return decodeURIComponent(new URL(req.url, "http://x").pathname);
+  } catch {
+    return null;
+  }
+}
+
 const server = createServer(async (req, res) => {
-  const path = decodeURIComponent(new URL(req.url, "http://x").pathname);
-  const name = normalize(path === "/" ? "/index.html" : path);
+  const path = pathOf(req);
+  const name = path === null ? "" : normalize(path === "/" ? "/index.html" : path);
   const type = types[extname(name)];
   if (log) {
     const before = req.socket.bytesWritten;
@@ -51,7 +61,7 @@ const server = createServer(async (req, res) => {
       if (chunk) body = chunk.length;
       return end.call(this, chunk, ...rest);
     };
-    res.on("finish", () => console.log(`served ${req.method} ${path} ${res.statusCode} ${body} ${req.socket.bytesWritten - before}`));
+    res.on("finish", () => console.log(`served ${req.method} ${path ?? req.url} ${res.statusCode} ${body} ${req.socket.bytesWritten - before}`));
   }
   if (name.includes("..") || !type) {
     res.writeHead(404).end();

@@ -6,7 +6,6 @@
 #include <cctype>
 #include <cstdint>
 #include <iterator>
-#include <string_view>
 
 #include "controls.h"
 #include "controls_internal.h"
@@ -19,15 +18,10 @@ namespace {
 // Every role names PC keys that exist: checked when the program is built.
 // By index: GCC's UBSan null checks on a reference into a table are no
 // constant expressions, which would stop the sanitizer build.
-constexpr bool is_pc_key(const char* name) {
-  for (size_t i = 0; i < std::size(common::kPcKeys); ++i)
-    if (std::string_view(name) == common::kPcKeys[i].name) return true;
-  return false;
-}
 constexpr bool roles_name_pc_keys() {
   for (size_t r = 0; r < std::size(kRoles); ++r) {
-    if (!is_pc_key(kRoles[r].pc_key)) return false;
-    if (kRoles[r].twin != nullptr && !is_pc_key(kRoles[r].twin)) return false;
+    if (common::pc_key_index(kRoles[r].pc_key) < 0) return false;
+    if (kRoles[r].twin != nullptr && common::pc_key_index(kRoles[r].twin) < 0) return false;
   }
   return true;
 }

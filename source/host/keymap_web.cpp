@@ -121,16 +121,14 @@ constexpr size_t kCount = sizeof kEntries / sizeof kEntries[0];
 // Where each entry's key stands in the table of PC keys. A name missing
 // from that table stops the build here. (Indices, not pointers: a pointer
 // compared in a constant expression is refused under the sanitizers.)
-constexpr size_t kPcKeyCount = sizeof common::kPcKeys / sizeof common::kPcKeys[0];
 // Not constexpr: reached while the table is built, it is the build's error
 // (the web build has no exceptions to throw one).
 inline void not_a_pc_key_name() {}
 constexpr std::array<uint8_t, kCount> build_table() {
   std::array<uint8_t, kCount> table{};
   for (size_t i = 0; i < kCount; ++i) {
-    size_t k = 0;
-    while (k < kPcKeyCount && std::string_view(common::kPcKeys[k].name) != kEntries[i].key) ++k;
-    if (k == kPcKeyCount) not_a_pc_key_name();
+    const int k = common::pc_key_index(kEntries[i].key);
+    if (k < 0) not_a_pc_key_name();
     table[i] = static_cast<uint8_t>(k);
   }
   return table;

@@ -26,19 +26,16 @@
 //      after ?pause=4 (not the 30 s without it) the title comes back.
 // Exit code 77 (skipped) when no Chromium is found: FIGHTFRONT_CHROMIUM, or
 // chromium on PATH.
-import { execFileSync, spawn } from "node:child_process";
+import { execFileSync } from "node:child_process";
 import { mkdirSync, mkdtempSync, readdirSync, readFileSync, rmSync, symlinkSync, writeFileSync } from "node:fs";
 import { tmpdir } from "node:os";
 import { join, resolve } from "node:path";
 import { isDeepStrictEqual } from "node:util";
-import { webPackage } from "../../web/npm.mjs";
-import { check, chromiumOrSkip, failures, matchSource } from "./support.mjs";
+import { check, chromiumOrSkip, finish, launch, matchSource, returning, serve, statePicture } from "./support.mjs";
 
 const [site, native, recordTool, previewTool, data, serveScript] = process.argv.slice(2).map((a) => resolve(a));
 
-const chromiumPath = chromiumOrSkip();
-const { chromium } = webPackage(site, "playwright-core");
-
+chromiumOrSkip();
 
 // ---- What the native program does with the same keys ------------------------
 // The keys of the set-up: start, four fighters, player 1 joins and picks,
@@ -53,13 +50,7 @@ writeFileSync(join(work, "in.txt"), script.join("\n") + "\n");
 execFileSync(native, ["--video", "headless", "--no-sound", "--data", ".", "--seed", "1995", "--input", "in.txt",
   "--state", "screen.vga", "--max-ticks", "3000"], { cwd: work });
 const expectedRecord = JSON.parse(execFileSync(recordTool, ["--data", ".", "screen.vga"], { cwd: work }));
-// A state file as the canvas would show it: indices and 8-bit palette.
-function picture(name, dir = work) {
-  const s = readFileSync(join(dir, name));
-  const pal = [];
-  for (let i = 0; i < 768; i++) pal.push(Math.floor(((s[64000 + i] & 63) * 255 + 31) / 63));
-  return { pal, idx: s.subarray(0, 64000).toString("base64") };
-}
+const picture = (name, dir = work) => statePicture(readFileSync(join(dir, name)));
 const expect = { title: picture("title.vga"), versus: picture("versus.vga") };
 
 const enough = 0.9;  // palette cycling changes a few colours from frame to frame
@@ -119,15 +110,17 @@ async function checkPreview(page, what) {
   return { files, got };
 }
 
-// ---- The server and the browser ---------------------------------------------
-const server = spawn(process.execPath, [serveScript, site, "0"], { stdio: ["ignore", "pipe", "inherit"] });
-const url = await new Promise((ok) => server.stdout.once("data", (b) => ok(String(b).trim())));
-const args = ["--disable-gpu", "--disable-quic", "--no-first-run", "--disable-background-networking",
-  "--disable-component-update", "--disable-sync", "--autoplay-policy=document-user-activation-required"];
-const browser = await chromium.launch({ executablePath: chromiumPath, args, timeout: 30000 });
-// A returning visitor: the "about" panel, shown by itself on the first
-// visit only, stays closed (tests/web/page-ui.mjs tests it).
-const returning = () => localStorage.setItem("fightfront.seen-about", "1");
+// ---- The server and the pages ------------------------------------------------
+const { url, stop } = await serve(serveScript, site);
+const browser = await launch(site);
+// A page of a returning visitor (tests/web/page-ui.mjs tests the first
+// visit), with ffMatch unless `alone`.
+async function newPage(viewport, alone = false) {
+  const page = await browser.newPage({ viewport });
+  await page.addInitScript(returning);
+  if (!alone) await page.addInitScript(matchSource);
+  return page;
+}
 const pressAll = async (page, keys) => {
   for (const k of keys) {
     await page.keyboard.press(/^[a-z]$/.test(k) ? "Key" + k.toUpperCase() : k);
@@ -138,8 +131,7 @@ const pressAll = async (page, keys) => {
 try {
   // ---- 1. Real key presses ---------------------------------------------------
   {
-    const page = await browser.newPage({ viewport: { width: 1200, height: 800 } });
-    await page.addInitScript(returning);
+    const page = await newPage({ width: 1200, height: 800 });
     const errors = [];
     page.on("pageerror", (e) => errors.push(e.message));
     // A whole round (set-up, hand-off, preview, title, quit) warns of
@@ -151,7 +143,6 @@ try {
     page.on("response", (r) => {
       if (r.url().startsWith(url)) fetched.push(r);
     });
-    await page.addInitScript(matchSource);
     const started = Date.now();
     await page.goto(url + "?seed=1995");
     const title = await page.waitForFunction((e) => ffMatch(e) >= 0.9 && performance.now(), expect.title, { timeout: 10000 })
@@ -216,8 +207,7 @@ try {
 
   // ---- 2. Sound locked, keys from a script in the page ---------------------------
   {
-    const page = await browser.newPage({ viewport: { width: 1000, height: 800 } });
-    await page.addInitScript(returning);
+    const page = await newPage({ width: 1000, height: 800 }, true);
     const driver = `(() => {
       ${matchSource}
       const expect = ${JSON.stringify(expect)};
@@ -256,9 +246,7 @@ try {
 
   // ---- 3. Left alone: demo, preview, title -----------------------------------------
   {
-    const page = await browser.newPage({ viewport: { width: 1000, height: 800 } });
-    await page.addInitScript(returning);
-    await page.addInitScript(matchSource);
+    const page = await newPage({ width: 1000, height: 800 });
     await page.goto(url + "?seed=7&pause=4");
     check(await showsTitle(page, 10000), "left alone: no title");
     // The title's idle timeout starts the demo, which hands off.
@@ -272,9 +260,7 @@ try {
 
   // ---- 4. A contest -------------------------------------------------------------
   {
-    const page = await browser.newPage({ viewport: { width: 1000, height: 800 } });
-    await page.addInitScript(returning);
-    await page.addInitScript(matchSource);
+    const page = await newPage({ width: 1000, height: 800 });
     await page.goto(url + "?seed=6&pause=4");
     check(await showsTitle(page, 10000), "contest: no title");
     // Contest, two contestants pick characters 1 and 2 (docs/handoff.md).
@@ -295,8 +281,7 @@ try {
   }
 } finally {
   await browser.close();
-  server.kill();
+  stop();
   rmSync(work, { recursive: true, force: true });
 }
-console.log(failures() === 0 ? "the page works in Chromium" : failures() + " checks failed");
-process.exit(failures() === 0 ? 0 : 1);
+finish("the page works in Chromium");

@@ -10,27 +10,27 @@
 //      hand-off; in the preview the pads keep their players, and a button
 //      ends it.
 //   2. Keys of one's own: the controls panel by real clicks and key
-//      presses: the laptop layout, a key added to a role, a key taken from
-//      another role, F12 refused; player 3 joins and picks with letters;
-//      the keys survive a reload, and reset gives the defaults back.
+//      presses: Escape stops waiting for a key but leaves the panel open,
+//      the about panel opened over it ends the waiting; the laptop layout, a
+//      key added to a role, a key taken from another role, F12 refused;
+//      player 3 joins and picks with letters; the keys survive a reload, and
+//      reset gives the defaults back.
 //   3. Touch (Chromium's touch emulation, 412 x 915 and 915 x 412): the
 //      on-screen buttons show, the picture takes the width (portrait) or
 //      the height (landscape) it can, a single-play set-up reaches the
 //      hand-off by taps alone, and a swipe neither scrolls nor zooms.
 // Exit code 77 (skipped) when no Chromium is found: FIGHTFRONT_CHROMIUM, or
 // chromium on PATH.
-import { execFileSync, spawn } from "node:child_process";
+import { execFileSync } from "node:child_process";
 import { mkdtempSync, readdirSync, rmSync, symlinkSync, writeFileSync } from "node:fs";
 import { tmpdir } from "node:os";
 import { join, resolve } from "node:path";
 import { isDeepStrictEqual } from "node:util";
-import { webPackage } from "../../web/npm.mjs";
-import { check, chromiumOrSkip, failures } from "./support.mjs";
+import { check, chromiumOrSkip, finish, launch, returning, serve } from "./support.mjs";
 
 const [site, native, recordTool, data, serveScript] = process.argv.slice(2).map((a) => resolve(a));
 
-const chromiumPath = chromiumOrSkip();
-const { chromium } = webPackage(site, "playwright-core");
+chromiumOrSkip();
 
 // ---- The native program with the same keys -----------------------------------
 const work = mkdtempSync(join(tmpdir(), "ff-input-"));
@@ -66,14 +66,9 @@ const atTitle = async (page) => {
 const sleep = (page, ms) => page.waitForTimeout(ms);
 
 // ---- The server and the browser -----------------------------------------------
-const server = spawn(process.execPath, [serveScript, site, "0"], { stdio: ["ignore", "pipe", "inherit"] });
-const url = await new Promise((ok) => server.stdout.once("data", (b) => ok(String(b).trim())));
-const args = ["--disable-gpu", "--disable-quic", "--no-first-run", "--disable-background-networking",
-  "--disable-component-update", "--disable-sync"];
-const browser = await chromium.launch({ executablePath: chromiumPath, args, timeout: 30000 });
+const { url, stop } = await serve(serveScript, site);
+const browser = await launch(site);
 
-// A returning visitor: nothing opens by itself over the picture.
-const returning = () => localStorage.setItem("fightfront.seen-about", "1");
 // Pads the test plugs in and out: four places, as the Gamepad API has.
 const fakePads = `(() => {
   const pads = [null, null, null, null];
@@ -174,6 +169,19 @@ try {
     check(await page.isVisible("#controls"), "the keys button does not open the controls panel");
     check((await page.textContent("#controls-keypad")).includes("player 3 action (keypad 5)"),
       "the panel does not say that player 3's action needs a keypad: " + await page.textContent("#controls-keypad"));
+    const playerOneUp = `#controls-keys tr[data-role="player1.up"] button[data-slot="0"]`;
+    await page.click(playerOneUp);
+    await page.keyboard.press("Escape");
+    check(await page.isVisible("#controls") && isDeepStrictEqual(await keysOf("player1.up"), ["W", "+"]),
+      "Escape while waiting for a key: the panel is " + (await page.isVisible("#controls") ? "open" : "closed") +
+      ", player 1 up " + await keysOf("player1.up"));
+    await page.click(playerOneUp);
+    await page.click("#about-button");
+    await page.keyboard.press("Enter");  // closes the about panel
+    await page.click("#keys");
+    check(isDeepStrictEqual(await keysOf("player1.up"), ["W", "+"]) &&
+      isDeepStrictEqual(await keysOf("enter"), ["Enter", "keypad Enter", "+"]),
+      "the about panel's Enter was bound: player 1 up " + await keysOf("player1.up") + ", enter " + await keysOf("enter"));
     await page.click("#controls-laptop");
     check(isDeepStrictEqual(await keysOf("player3.action"), ["R", "keypad 5", "+"]), "laptop layout: " + await keysOf("player3.action"));
     check((await page.textContent("#controls-keypad")).startsWith("No role"), "after the laptop layout: " + await page.textContent("#controls-keypad"));
@@ -249,8 +257,7 @@ try {
   }
 } finally {
   await browser.close();
-  server.kill();
+  stop();
   rmSync(work, { recursive: true, force: true });
 }
-console.log(failures() === 0 ? "pads, keys of one's own and touch work in Chromium" : failures() + " checks failed");
-process.exit(failures() === 0 ? 0 : 1);
+finish("pads, keys of one's own and touch work in Chromium");

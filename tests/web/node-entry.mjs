@@ -30,17 +30,10 @@ import {
 } from "node:fs";
 import { cpus, tmpdir } from "node:os";
 import { join, resolve } from "node:path";
+import { check as expect, failures } from "./support.mjs";
 
 const [native, nodeEntry, data] = process.argv.slice(2).map((a) => resolve(a));
 const work = mkdtempSync(join(tmpdir(), "ff-node-entry-"));
-let failures = 0;
-function fail(what) {
-  failures++;
-  console.error("FAIL " + what);
-}
-function expect(ok, what) {
-  if (!ok) fail(what);
-}
 
 // The environment of every run: none of the user's data or settings.
 function environment(changes = {}) {
@@ -306,7 +299,7 @@ for (const sig of ["SIGINT", "SIGTERM", "SIGHUP"]) {
   }
 }
 
-if (failures === 0) rmSync(work, { recursive: true, force: true });
+if (failures() === 0) rmSync(work, { recursive: true, force: true });
 else console.error("the runs are kept in " + work);
-console.log(`${cases.length} cases through both programs, signals, the data search, --help: ${failures === 0 ? "as they should be" : failures + " failures"}`);
-process.exit(failures === 0 ? 0 : 1);
+console.log(`${cases.length} cases through both programs, signals, the data search, --help: ${failures() === 0 ? "as they should be" : failures() + " failures"}`);
+process.exit(failures() === 0 ? 0 : 1);

@@ -19,68 +19,30 @@
 //      earlier build's cache.
 // Exit code 77 (skipped) when no Chromium is found: FIGHTFRONT_CHROMIUM, or
 // chromium on PATH.
-import { execFileSync, spawn } from "node:child_process";
 import { createHash } from "node:crypto";
-import { cpSync, mkdtempSync, readdirSync, readFileSync, rmSync, symlinkSync, writeFileSync } from "node:fs";
+import { cpSync, mkdtempSync, readdirSync, readFileSync, rmSync, writeFileSync } from "node:fs";
 import { tmpdir } from "node:os";
 import { join, resolve } from "node:path";
 import { get as httpGet } from "node:http";
 import { gunzipSync } from "node:zlib";
-import { webPackage } from "../../web/npm.mjs";
-import { check, chromiumOrSkip, failures } from "./support.mjs";
+import { check, chromiumOrSkip, finish, launch, matchSource, nativePictures, serve } from "./support.mjs";
 
 const [site, native, data, serveScript] = process.argv.slice(2).map((a) => resolve(a));
 
-const chromiumPath = chromiumOrSkip();
-const { chromium } = webPackage(site, "playwright-core");
+chromiumOrSkip();
 
+// The title as the native program shows it, on the canvas when 90 % of the
+// pixels match (palette cycling changes a few colours).
+const title = nativePictures(native, data, ["6 snap title.vga"], ["title.vga"])["title.vga"];
+const showsTitle = (page) => page.waitForFunction((e) => ffMatch(e) >= 0.9, title, { timeout: 10000 }).then(() => true, () => false);
 
-// The title as the native program shows it, as the canvas would hold it.
+// A copy of the site, which part 4 changes, and beside it a file no path
+// may reach.
 const work = mkdtempSync(join(tmpdir(), "ff-offline-"));
-for (const f of readdirSync(data)) symlinkSync(join(data, f), join(work, f));
 writeFileSync(join(work, "in.txt"), "6 snap title.vga\n");
-try {
-  execFileSync(native, ["--video", "headless", "--no-sound", "--data", ".", "--input", "in.txt", "--state", "s.vga",
-    "--max-ticks", "8"], { cwd: work, stdio: "ignore" });
-} catch (e) {
-  if (e.status !== 6) throw e;  // stopped by --max-ticks, as asked
-}
-const state = readFileSync(join(work, "title.vga"));
-const title = { idx: state.subarray(0, 64000).toString("base64"), pal: [] };
-for (let i = 0; i < 768; i++) title.pal.push(Math.floor(((state[64000 + i] & 63) * 255 + 31) / 63));
-const showsTitle = (page) => page.waitForFunction((e) => {
-  const c = document.getElementById("screen");
-  if (!c) return false;
-  const d = c.getContext("2d").getImageData(0, 0, 320, 200).data;
-  const idx = atob(e.idx);
-  let same = 0;
-  for (let p = 0; p < 64000; p++) {
-    const k = idx.charCodeAt(p) * 3;
-    same += d[4 * p] === e.pal[k] && d[4 * p + 1] === e.pal[k + 1] && d[4 * p + 2] === e.pal[k + 2];
-  }
-  return same >= 0.9 * 64000;  // palette cycling changes a few colours
-}, title, { timeout: 10000 }).then(() => true, () => false);
-
-// A copy of the site, which part 4 changes.
 const served = join(work, "site");
 cpSync(site, served, { recursive: true });
-const server = spawn(process.execPath, [serveScript, served, "0", "--log"], { stdio: ["ignore", "pipe", "inherit"] });
-const log = [];  // [method, path, status, body bytes, all bytes]
-let url = null;
-const listening = new Promise((ok) => {
-  let rest = "";
-  server.stdout.on("data", (b) => {
-    const lines = (rest + b).split("\n");
-    rest = lines.pop();
-    for (const line of lines) {
-      if (url === null) {
-        url = line.trim();
-        ok();
-      } else if (line.startsWith("served ")) log.push(line.split(" ").slice(1));
-    }
-  });
-});
-await listening;
+const { url, stop, log } = await serve(serveScript, served, true);
 
 const get = (path, headers = {}) => fetch(new URL(path, url), { headers }).then(async (r) => ({
   status: r.status, headers: r.headers, body: Buffer.from(await r.arrayBuffer()),
@@ -100,12 +62,7 @@ const sha = (b) => createHash("sha256").update(b).digest("hex");
 const pngSize = (b) => b.length > 24 && b.subarray(1, 4).toString() === "PNG" && b.toString("latin1", 12, 16) === "IHDR"
   ? [b.readUInt32BE(16), b.readUInt32BE(20)] : null;
 
-const browser = await chromium.launch({
-  executablePath: chromiumPath,
-  args: ["--disable-gpu", "--disable-quic", "--no-first-run", "--disable-background-networking",
-    "--disable-component-update", "--disable-sync"],
-  timeout: 30000,
-});
+const browser = await launch(site);
 try {
   // ---- 1. Names and caching -----------------------------------------------------
   const index = await get("/");
@@ -138,8 +95,10 @@ try {
     const plain = await raw(path, { "if-none-match": etag });
     check(plain.status === 200 && plain.headers.etag !== etag, path + " uncompressed, with the gzip's ETag: " + plain.status);
   }
-  // in.txt lies beside the served copy.
-  for (const path of ["/_headers", "/index.html.gz", "/../in.txt", "/%2e%2e/in.txt", "/..%2fin.txt", "/missing.js"])
+  // in.txt lies beside the served copy; "//" and a broken %-escape are no
+  // paths at all.
+  for (const path of ["/_headers", "/index.html.gz", "/../in.txt", "/%2e%2e/in.txt", "/..%2fin.txt", "/missing.js", "//",
+    "/%e0%a4%a.js"])
     check((await raw(path)).status === 404, path + " is served");
   const rules = readFileSync(join(served, "_headers"), "utf8");
   for (const name of readdirSync(served).filter((n) => !n.endsWith(".gz") && n !== "_headers")) {
@@ -171,6 +130,7 @@ try {
 
   // ---- 3. A second visit, and offline -----------------------------------------------
   const context = await browser.newContext();
+  await context.addInitScript(matchSource);
   const page = await context.newPage();
   const errors = [];
   page.on("pageerror", (e) => errors.push(e.message));
@@ -221,8 +181,7 @@ try {
   await context.close();
 } finally {
   await browser.close();
-  server.kill();
+  stop();
   rmSync(work, { recursive: true, force: true });
 }
-console.log(failures() === 0 ? "the site is cached and works offline" : failures() + " checks failed");
-process.exit(failures() === 0 ? 0 : 1);
+finish("the site is cached and works offline");

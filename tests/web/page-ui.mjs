@@ -16,14 +16,13 @@
 //      1280 x 960, nearest-neighbour, as an indexed PNG, compressed.
 import { mkdirSync, readFileSync } from "node:fs";
 import { join, resolve } from "node:path";
-import { check, failures, launch, matchSource, nativePictures, readPng, serve } from "./support.mjs";
+import { check, finish, launch, matchSource, nativePictures, readPng, returning, serve } from "./support.mjs";
 
 const [site, native, data, serveScript, shots] = process.argv.slice(2).map((a) => resolve(a));
 const pictures = nativePictures(native, data, ["6 snap title.vga", "20 s", "40 snap mode.vga"], ["title.vga", "mode.vga"]);
 const title = pictures["title.vga"];
 const browser = await launch(site);
 const { url, stop } = await serve(serveScript, site);
-const seen = () => localStorage.setItem("fightfront.seen-about", "1");
 const showsTitle = (page, ms = 10000) => page.waitForFunction((e) => ffMatch(e) >= 0.9, title, { timeout: ms }).then(() => true, () => false);
 
 // Every visible control's box, and whether the page scrolls, once the
@@ -108,7 +107,7 @@ try {
   // ---- 3. Truthful status -------------------------------------------------------
   {
     const context = await browser.newContext({ viewport: { width: 1000, height: 700 } });
-    await context.addInitScript(seen);
+    await context.addInitScript(returning);
     await context.addInitScript(() => {
       window.ffContexts = 0;
       const AC = window.AudioContext;
@@ -163,7 +162,7 @@ try {
   }
   for (const seed of ["abc", "70000", "-1", ""]) {
     const page = await browser.newPage();
-    await page.addInitScript(seen);
+    await page.addInitScript(returning);
     await page.goto(url + "?seed=" + seed);
     const shown = await page.waitForSelector("#message:not([hidden])", { timeout: 10000 }).then(() => true, () => false);
     const message = shown ? await page.textContent("#message") : "";
@@ -173,7 +172,7 @@ try {
   }
   {
     const page = await browser.newPage();
-    await page.addInitScript(seen);
+    await page.addInitScript(returning);
     await page.addInitScript(matchSource);
     const said = [];
     page.on("console", (m) => said.push([m.type(), m.text()]));
@@ -191,7 +190,7 @@ try {
   // ---- 4. Screenshots at the size shown -------------------------------------------------
   for (const [w, h] of [[1200, 800], [3840, 2160]]) {
     const page = await browser.newPage({ viewport: { width: w, height: h } });
-    await page.addInitScript(seen);
+    await page.addInitScript(returning);
     await page.addInitScript(matchSource);
     await page.goto(url + "?seed=1995");
     check(await showsTitle(page), "screenshot: no title");
@@ -219,5 +218,4 @@ try {
   await browser.close();
   stop();
 }
-console.log(failures() === 0 ? "the page fits and says what is true" : failures() + " checks failed");
-process.exit(failures() === 0 ? 0 : 1);
+finish("the page fits and says what is true");

@@ -9,7 +9,8 @@ import { delimiter, join } from "node:path";
 import { inflateSync } from "node:zlib";
 import { webPackage } from "../../web/npm.mjs";
 
-// check(ok, what) notes a failure; failures() says how many there were.
+// check(ok, what) notes a failure; failures() says how many there were;
+// finish(passed) ends the test, saying `passed` when there were none.
 let failed = 0;
 export function check(ok, what) {
   if (!ok) {
@@ -18,6 +19,10 @@ export function check(ok, what) {
   }
 }
 export const failures = () => failed;
+export function finish(passed) {
+  console.log(failed === 0 ? passed : failed + " checks failed");
+  process.exit(failed === 0 ? 0 : 1);
+}
 
 function onPath(name) {
   for (const dir of (process.env.PATH || "").split(delimiter)) {
@@ -42,11 +47,23 @@ export function chromiumOrSkip() {
 export const chromiumArgs = ["--disable-gpu", "--disable-quic", "--no-first-run", "--disable-background-networking",
   "--disable-component-update", "--disable-sync", "--autoplay-policy=document-user-activation-required"];
 
-// The site served by web/serve.mjs on a free port: { url, stop }.
-export async function serve(serveScript, site) {
-  const server = spawn(process.execPath, [serveScript, site, "0"], { stdio: ["ignore", "pipe", "inherit"] });
-  const url = await new Promise((ok) => server.stdout.once("data", (b) => ok(String(b).trim())));
-  return { url, stop: () => server.kill() };
+// The site served by web/serve.mjs on a free port: { url, stop, log };
+// with `logged`, log gathers what the server says it sent, a line a
+// response: [method, path, status, body bytes, all bytes].
+export async function serve(serveScript, site, logged = false) {
+  const server = spawn(process.execPath, [serveScript, site, "0", ...(logged ? ["--log"] : [])],
+    { stdio: ["ignore", "pipe", "inherit"] });
+  const log = [];
+  let rest = "";
+  const url = await new Promise((ok) => server.stdout.on("data", (b) => {
+    const lines = (rest + b).split("\n");
+    rest = lines.pop();
+    for (const line of lines) {
+      if (line.startsWith("served ")) log.push(line.split(" ").slice(1));
+      else ok(line.trim());  // the address, its first line
+    }
+  }));
+  return { url, stop: () => server.kill(), log };
 }
 
 export async function launch(site) {
@@ -54,10 +71,16 @@ export async function launch(site) {
   return chromium.launch({ executablePath: chromiumOrSkip(), args: chromiumArgs, timeout: 30000 });
 }
 
+// A state file's picture as the page's canvas would show it: { pal, idx },
+// the palette in 8-bit levels and the colour numbers in base64.
+export function statePicture(s) {
+  const pal = [];
+  for (let i = 0; i < 768; i++) pal.push(Math.floor(((s[64000 + i] & 63) * 255 + 31) / 63));
+  return { pal, idx: s.subarray(0, 64000).toString("base64") };
+}
+
 // The snapshots `script` (input script lines) makes in a native headless run
-// in a scratch folder holding the pack: { name: { pal, idx } }, the palette
-// in 8-bit levels and the colour numbers in base64, as the page's canvas
-// would show them.
+// in a scratch folder holding the pack: { name: statePicture }.
 export function nativePictures(native, data, script, names) {
   const work = mkdtempSync(join(tmpdir(), "ff-web-"));
   try {
@@ -69,18 +92,15 @@ export function nativePictures(native, data, script, names) {
     } catch (e) {
       if (e.status !== 6) throw e;  // stopped by --max-ticks, as asked
     }
-    const out = {};
-    for (const name of names) {
-      const s = readFileSync(join(work, name));
-      const pal = [];
-      for (let i = 0; i < 768; i++) pal.push(Math.floor(((s[64000 + i] & 63) * 255 + 31) / 63));
-      out[name] = { pal, idx: s.subarray(0, 64000).toString("base64") };
-    }
-    return out;
+    return Object.fromEntries(names.map((name) => [name, statePicture(readFileSync(join(work, name)))]));
   } finally {
     rmSync(work, { recursive: true, force: true });
   }
 }
+
+// An init script for a page: a returning visitor, for whom the "about"
+// panel, shown by itself on the first visit only, stays closed.
+export const returning = () => localStorage.setItem("fightfront.seen-about", "1");
 
 // In the page: window.ffMatch(picture), the share of the canvas's pixels
 // that show `picture` (one of nativePictures').

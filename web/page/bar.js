@@ -53,7 +53,7 @@ function fillAbout() {
     "F5, F11 and F12 stay the browser's.";
 }
 function openAbout() {
-  controls.hidden = true;  // one panel at a time
+  if (!controls.hidden) closeControls();  // one panel at a time, and no key awaited behind this one
   fillAbout();
   about.hidden = false;
   holdKeys(true);

@@ -22,7 +22,8 @@ const stage = $("stage");
 const context = canvas.getContext("2d", { alpha: false, desynchronized: true });
 let picture = null;  // the program's picture as ImageData over its memory
 const query = new URLSearchParams(location.search);
-// localStorage, or nothing where the browser keeps none (storage blocked).
+// localStorage, or nothing where the browser keeps none (storage blocked);
+// a value of null takes the key away.
 const store = {
   get(key) {
     try {
@@ -33,7 +34,8 @@ const store = {
   },
   set(key, value) {
     try {
-      localStorage.setItem("fightfront." + key, value);
+      if (value === null) localStorage.removeItem("fightfront." + key);
+      else localStorage.setItem("fightfront." + key, value);
     } catch (e) {}
   },
 };

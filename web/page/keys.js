@@ -74,7 +74,7 @@ function take(role, code, slot = 99) {
 function loadBindings() {
   let saved = null;
   try {
-    saved = JSON.parse(localStorage.getItem("fightfront.keys"));
+    saved = JSON.parse(store.get("keys"));
   } catch (e) {}
   bindings = roles.map(defaultKeys);
   const lists = roles.map((r) => saved && Array.isArray(saved[r.id]) && saved[r.id]);
@@ -83,9 +83,7 @@ function loadBindings() {
   applyBindings();
 }
 function saveBindings() {
-  try {
-    localStorage.setItem("fightfront.keys", JSON.stringify(Object.fromEntries(roles.map((r, i) => [r.id, bindings[i]]))));
-  } catch (e) {}
+  store.set("keys", JSON.stringify(Object.fromEntries(roles.map((r, i) => [r.id, bindings[i]]))));
   applyBindings();
   showControls();
 }
@@ -104,9 +102,7 @@ function laptopLayout() {
   saveBindings();
 }
 function resetBindings() {
-  try {
-    localStorage.removeItem("fightfront.keys");
-  } catch (e) {}
+  store.set("keys", null);
   loadBindings();
   showControls();
 }
@@ -152,6 +148,7 @@ let listening = null;  // the panel waits for a key: { role, slot, button }
 document.addEventListener("keydown", (e) => {
   audio.unlock();
   if (listening) {
+    e.stopImmediatePropagation();  // the panel's alone: Escape stops the waiting, not the panel (bar.js)
     takeBinding(e);
     return;
   }
