@@ -1,5 +1,6 @@
 #include "end_line.h"
 
+#include <algorithm>
 #include <cstdio>
 
 #include "folders.h"
@@ -7,6 +8,7 @@
 #include "host.h"
 #include "machine.h"
 #include "files.h"
+#include "read_file.h"
 #include "replace_file.h"
 
 namespace app {
@@ -21,12 +23,12 @@ std::string full_path(const std::string& path) {
 
 // "Contest.dat" as the run left it; empty when it cannot be read.
 std::string read_small_file(const std::string& path) {
-  std::FILE* f = platform::open_regular_file(path.c_str());
-  if (f == nullptr) return {};
-  char buf[4096];
-  const size_t n = std::fread(buf, 1, sizeof buf, f);
-  std::fclose(f);
-  return std::string(buf, n);
+  constexpr size_t kLimit = 4096;  // the front end writes at most 422 bytes
+  std::string text;
+  const common::ReadFile result = common::read_regular_file(path, kLimit, text);
+  if (result == common::ReadFile::CannotOpen || result == common::ReadFile::CannotRead) return {};
+  text.resize(std::min(text.size(), kLimit));
+  return text;
 }
 
 }  // namespace

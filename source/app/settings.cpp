@@ -22,6 +22,7 @@
 
 #include "files.h"
 #include "folders.h"
+#include "read_file.h"
 #include "replace_file.h"
 #include "settings_limits.h"
 
@@ -411,12 +412,10 @@ int apply_settings(const Options& opt) {
       return 64;
     }
     if (f != nullptr) {
+      // A longer file is kept to one byte beyond the limit, for the check of
+      // its size.
       std::string text;
-      char buffer[4096];
-      size_t n;
-      while ((n = std::fread(buffer, 1, sizeof buffer, f)) > 0 && text.size() <= kMaxSettingsBytes)
-        text.append(buffer, n);
-      const bool failed = std::ferror(f) != 0;
+      const bool failed = common::read_stream(f, kMaxSettingsBytes, text) == common::ReadFile::CannotRead;
       std::fclose(f);
       if (failed) {
         std::fprintf(stderr, "fightfront: %s: cannot read the settings file\n", path.c_str());

@@ -6,7 +6,7 @@
 #include <cstdio>
 #include <vector>
 
-#include "files.h"
+#include "read_file.h"
 #include "replace_file.h"
 
 namespace common {
@@ -218,20 +218,18 @@ StateReading read_state(const uint8_t* bytes, size_t size) {
 }
 
 bool read_hand_off_file(const std::string& path, size_t limit, std::vector<uint8_t>& bytes, std::string& error) {
-  std::FILE* f = platform::open_regular_file(path.c_str());
-  if (f == nullptr) {
-    error = std::string("cannot open: ") + error_text(errno);
-    return false;
+  switch (read_regular_file(path, limit, bytes)) {
+    case ReadFile::CannotOpen:
+      error = std::string("cannot open: ") + error_text(errno);
+      return false;
+    case ReadFile::CannotRead:
+      bytes.clear();
+      error = "cannot read the file";
+      return false;
+    case ReadFile::Read:
+    case ReadFile::TooLarge:
+      break;
   }
-  bytes.assign(limit + 1, 0);
-  const size_t got = std::fread(bytes.data(), 1, bytes.size(), f);
-  const bool failed = std::ferror(f) != 0;
-  std::fclose(f);
-  if (failed) {
-    error = "cannot read the file";
-    return false;
-  }
-  bytes.resize(got);
   return true;
 }
 

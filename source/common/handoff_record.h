@@ -65,7 +65,8 @@ StateReading read_state(const uint8_t* bytes, size_t size);
 // Reads the whole of a file the hand-off leaves (a state file, "Contest.dat")
 // of at most `limit` bytes; a longer one is read as limit + 1 bytes, so that
 // its size shows. Only a regular file (or a link to one) is opened, so a
-// pipe or a device never holds the reader up. False with `error` saying why.
+// pipe or a device never holds the reader up. False with `error` saying why
+// and `bytes` empty.
 bool read_hand_off_file(const std::string& path, size_t limit, std::vector<uint8_t>& bytes, std::string& error);
 
 // ---- "Contest.dat" ----------------------------------------------------------------

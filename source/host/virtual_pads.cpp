@@ -19,8 +19,8 @@
 #include <string_view>
 #include <vector>
 
-#include "files.h"
 #include "host_internal.h"
+#include "read_file.h"
 
 namespace host::internal {
 
@@ -85,13 +85,7 @@ void act(const Line& line) {
 // A pad script, whole: a regular file of at most 1 MiB.
 bool read_script(const std::string& path, std::string& text) {
   constexpr size_t kMaxScriptBytes = 1 << 20;
-  std::FILE* f = platform::open_regular_file(path.c_str());
-  if (f == nullptr) return false;
-  text.resize(kMaxScriptBytes + 1);
-  text.resize(std::fread(text.data(), 1, text.size(), f));
-  const bool ok = std::ferror(f) == 0 && text.size() <= kMaxScriptBytes;
-  std::fclose(f);
-  return ok;
+  return common::read_regular_file(path, kMaxScriptBytes, text) == common::ReadFile::Read;
 }
 
 // The words of a line one at a time, blanks between them.

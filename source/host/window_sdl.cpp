@@ -32,6 +32,7 @@
 #include "host_internal.h"
 #include "machine.h"
 #include "png.h"
+#include "read_file.h"
 #include "replace_file.h"
 #include "window_x11.h"
 
@@ -314,17 +315,18 @@ void add_pad_mappings(const std::string& path) {
   constexpr size_t kMaxMappingsBytes = 1 << 20;
   const char* refused = nullptr;
   std::vector<char> text;
-  std::FILE* f = platform::open_regular_file(path.c_str());
-  if (f == nullptr) {
-    refused = common::error_text(errno);
-  } else {
-    text.resize(kMaxMappingsBytes + 1);
-    text.resize(std::fread(text.data(), 1, text.size(), f));
-    if (std::ferror(f) != 0)
+  switch (common::read_regular_file(path, kMaxMappingsBytes, text)) {
+    case common::ReadFile::CannotOpen:
+      refused = common::error_text(errno);
+      break;
+    case common::ReadFile::CannotRead:
       refused = "cannot read the file";
-    else if (text.size() > kMaxMappingsBytes)
+      break;
+    case common::ReadFile::TooLarge:
       refused = "too large for a file of mappings (over 1 MiB)";
-    std::fclose(f);
+      break;
+    case common::ReadFile::Read:
+      break;
   }
   if (refused == nullptr &&
       SDL_GameControllerAddMappingsFromRW(SDL_RWFromConstMem(text.data(), static_cast<int>(text.size())), 1) < 0)
