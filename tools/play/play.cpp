@@ -147,11 +147,8 @@ int parse(int argc, char** argv, Setup& s) {
 
 // fightfront or fightfront-preview: beside this program, else on the PATH.
 platform::Found find_beside(const std::string& name) {
-  const std::string self = platform::executable_path();
-  if (!self.empty()) {
-    const std::string beside = self.substr(0, self.rfind('/') + 1) + name;
-    if (platform::Found f = platform::find_program(beside); f.problem == 0) return f;
-  }
+  if (const std::string folder = platform::program_folder(); !folder.empty())
+    if (platform::Found f = platform::find_program(folder + "/" + name); f.problem == 0) return f;
   return platform::find_program(name);
 }
 
