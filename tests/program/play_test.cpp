@@ -307,7 +307,9 @@ TEST_F(Play, WithoutAFightProgramThePreviewShowsTheSetUpThenTheTitleComesBack) {
     std::vector<std::string> args;
     std::string pause;  // what the preview is given
   };
-  const Case cases[] = {{{}, ""}, {{"--pause", "4"}, " --pause 4"}};
+  const Case cases[] = {{{}, ""},
+                        {{"--pause", "4"}, " --pause 4"},
+                        {{"--pause", "0000000004"}, " --pause 4"}};  // leading zeros, as the preview takes them
   for (const Case& c : cases) {
     SCOPED_TRACE(c.pause);
     for (const ffprog::TempDir* dir : {&results_, &here_, &bin_}) clear(*dir);

@@ -122,11 +122,14 @@ int parse(int argc, char** argv, Setup& s) {
       s.fight = value;
       s.fight_from = "--fight";
     } else if (name == "--pause") {
-      if (value.size() > 5 || value.find_first_not_of("0123456789") != std::string::npos ||
-          std::atoi(value.c_str()) > common::kPreviewLongestPause)  // refused now, not after a set-up
+      // What the preview takes (digits, at most ten of them, up to its
+      // longest), refused now rather than after a set-up.
+      const bool digits = value.size() <= 10 && value.find_first_not_of("0123456789") == std::string::npos;
+      const unsigned long long seconds = digits ? std::strtoull(value.c_str(), nullptr, 10) : 0;
+      if (!digits || seconds > common::kPreviewLongestPause)
         return bad("--pause '" + value + "': expected a whole number of seconds, 0 to " +
                    std::to_string(common::kPreviewLongestPause));
-      s.pause = std::atoi(value.c_str());
+      s.pause = static_cast<int>(seconds);
     } else if (name == "--data") {
       s.data = common::full_path(value);
     } else if (path_of_input) {
