@@ -347,7 +347,7 @@ int run_caller(int argc, char** argv) {
       std::fprintf(stderr, "%s: cannot lock the results folder: %s\n", kMe, why.c_str());
       return kCannotUse;
   }
-  const std::string state = platform::is_absolute(s.state) ? s.state : common::full_path(s.state);
+  const std::string state = common::full_path(s.state);
 
   platform::SpawnSpec front_spec;
   front_spec.program = front.path;
