@@ -1,11 +1,11 @@
 // The window of the real program under a virtual X server: its size chosen
 // from the display and its place in what panels leave of it, integer and
-// fit scaling, full screen filling the
-// display with and without a window manager (and back), the cursor hidden
-// over the picture, the icon. The picture is checked where the title menu's
-// title block (colour 7 of the fixture pack, display rectangle 60, 20,
-// 200 x 40) lands. Skipped when Xvfb or xdotool is not installed; the
-// window-manager cases when openbox is not.
+// fit scaling, full screen filling the display with and without a window
+// manager (and back), the cursor hidden over the picture, the icon. The
+// picture is checked where the title menu's title block (colour 7 of the
+// fixture pack, display rectangle 60, 20, 200 x 40) lands. Skipped when
+// Xvfb or xdotool is not installed; the window-manager cases when openbox
+// is not.
 #include <gtest/gtest.h>
 
 #include <string>
