@@ -303,15 +303,18 @@ TEST_F(Play, TwoRoundsWithAFightProgramThenTheScriptedQuit) {
 TEST_F(Play, WithoutAFightProgramThePreviewShowsTheSetUpThenTheTitleComesBack) {
   // The idle demo, a contest, then the preview's window is closed: the
   // caller ends as on a quit.
-  ffprog::write_file(here_.file("round.txt"), kDemoKeys);
-  ffprog::write_file(here_.file("next1.txt"), kContestKeys);
   struct Case {
     std::vector<std::string> args;
     std::string pause;  // what the preview is given
   };
-  const Case cases[] = {{{}, ""}, {{"--pause", "4"}, " --pause 4"}};
+  const Case cases[] = {{{}, ""},
+                        {{"--pause", "4"}, " --pause 4"},
+                        {{"--pause", "0000000004"}, " --pause 4"}};  // leading zeros, as the preview takes them
   for (const Case& c : cases) {
     SCOPED_TRACE(c.pause);
+    for (const ffprog::TempDir* dir : {&results_, &here_, &bin_}) clear(*dir);
+    ffprog::write_file(here_.file("round.txt"), kDemoKeys);
+    ffprog::write_file(here_.file("next1.txt"), kContestKeys);
     std::vector<std::string> args = {"--dir", results_.path()};
     args.insert(args.end(), c.args.begin(), c.args.end());
     const ffprog::RunResult r = play(args, {"STAND_IN_ACTIONS=next exit:10"}, bin(bin_), here_.path());
@@ -321,9 +324,6 @@ TEST_F(Play, WithoutAFightProgramThePreviewShowsTheSetUpThenTheTitleComesBack) {
     EXPECT_EQ(log("preview"),
               (std::vector<std::string>{call(rest, -1, false),
                                         call("--contest " + results_.file("Contest.dat") + " " + rest, -1, true)}));
-    for (const ffprog::TempDir* dir : {&results_, &here_, &bin_}) clear(*dir);
-    ffprog::write_file(here_.file("round.txt"), kDemoKeys);
-    ffprog::write_file(here_.file("next1.txt"), kContestKeys);
   }
 }
 

@@ -60,11 +60,7 @@ const Session kSetUps[] = {
 };
 
 ::testing::AssertionResult play(const ffprog::Program& prog, const Session& s) {
-  ffprog::RunOptions opt;
-  opt.data_dir = FIGHTFRONT_PACK;
-  opt.seed = s.seed;
-  opt.script = s.script;
-  const ffprog::RunResult r = prog.run(opt);
+  const ffprog::RunResult r = prog.run(run_options(FIGHTFRONT_PACK, s.seed, s.script));
   if (r.exit_code != s.exit_code)
     return ::testing::AssertionFailure() << "fightfront ended with " << r.exit_code << ": " << r.err;
   return ::testing::AssertionSuccess();

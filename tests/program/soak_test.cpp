@@ -23,11 +23,6 @@
 
 namespace {
 
-int env_number(const char* name, int fallback) {
-  const char* v = std::getenv(name);
-  return v != nullptr && *v != '\0' ? std::atoi(v) : fallback;
-}
-
 // The three players' keys, the grey keys, the others the screens look at.
 const char* const kKeys[] = {"w",  "a",    "d",    "x",     "s",   "t",    "i",   "j",     "l",      "comma",
                              "k",  "kp8",  "kp4",  "kp6",   "kp2", "kp5",  "kp0", "enter", "space",  "f8",
@@ -68,8 +63,8 @@ std::string random_script(std::mt19937& rng) {
 }
 
 TEST(Soak, RandomSessionsEndWithADocumentedCodeAndAWholeStateFile) {
-  const int runs = env_number("FIGHTFRONT_SOAK_RUNS", 6);
-  const uint32_t seed = static_cast<uint32_t>(env_number("FIGHTFRONT_SOAK_SEED", 1));
+  const int runs = soak::env_number("FIGHTFRONT_SOAK_RUNS", 6);
+  const uint32_t seed = static_cast<uint32_t>(soak::env_number("FIGHTFRONT_SOAK_SEED", 1));
   ffprog::TempDir pack;
   ffprog::write_fixture_pack(pack.path());
   // Sound through SDL's file driver: the kit loads, mixes and frees samples.

@@ -58,6 +58,15 @@ inline bool other_build() {
   return launcher != nullptr && *launcher != '\0';
 }
 
+// The command line that runs `args` here: through that script, which runs
+// the other build's program in the named one's place, when there is one.
+inline std::vector<std::string> launched(const std::vector<std::string>& args) {
+  if (!other_build()) return args;
+  std::vector<std::string> all = {"/bin/sh", std::getenv("FIGHTFRONT_TEST_LAUNCHER")};
+  all.insert(all.end(), args.begin(), args.end());
+  return all;
+}
+
 // A full path as the program under test names it in its messages: as it
 // is here; the Windows build under Wine gives "/" the drive Z:.
 inline std::string shown_path(const std::string& path) { return other_build() ? "Z:" + path : path; }
@@ -192,10 +201,7 @@ class Program {
     std::vector<char*> envp;
     for (std::string& e : env) envp.push_back(e.data());
     envp.push_back(nullptr);
-    // FIGHTFRONT_TEST_LAUNCHER: a shell script that runs each program in
-    // another's place (tests/windows: the Windows build's, under Wine).
-    std::vector<std::string> launched = args;
-    if (other_build()) launched.insert(launched.begin(), {"/bin/sh", std::getenv("FIGHTFRONT_TEST_LAUNCHER")});
+    const std::vector<std::string> command = launched(args);
     int out_pipe[2], err_pipe[2];
     if (::pipe(out_pipe) != 0 || ::pipe(err_pipe) != 0) return r;
     const auto start = std::chrono::steady_clock::now();
@@ -225,7 +231,7 @@ class Program {
       }
       if (!sp.cwd.empty() && ::chdir(sp.cwd.c_str()) != 0) ::_exit(126);
       std::vector<char*> argv;
-      for (const std::string& a : launched) argv.push_back(const_cast<char*>(a.c_str()));
+      for (const std::string& a : command) argv.push_back(const_cast<char*>(a.c_str()));
       argv.push_back(nullptr);
       ::execve(argv[0], argv.data(), envp.data());
       ::_exit(127);

@@ -1,4 +1,5 @@
-// Random settings files and pad scripts for the soaks.
+// Random settings files and pad scripts for the soaks, and the soaks' size
+// from the environment.
 //
 // A settings file is either one a user could write (any subset of the
 // tables and keys, values in range, every key bound once, comments, blank
@@ -14,11 +15,19 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstdlib>
 #include <random>
 #include <string>
 #include <vector>
 
 namespace soak {
+
+// The number in the environment variable `name` (FIGHTFRONT_SOAK_RUNS, ...),
+// `fallback` when it is not set.
+inline int env_number(const char* name, int fallback) {
+  const char* v = std::getenv(name);
+  return v != nullptr && *v != '\0' ? std::atoi(v) : fallback;
+}
 
 enum class Expect { Valid, Refused, Either };
 

@@ -1,8 +1,8 @@
 // The scratch folder of every test: a fresh directory of its own under the
 // system's temporary directory (mode 0700), removed with everything in it
 // when the object goes, and a guard that makes a folder the current
-// directory for a while. Standard C++ only, so that it serves every system
-// the tests run on.
+// directory for a while; and the writing of a whole file. Standard C++
+// only, so that it serves every system the tests run on.
 #pragma once
 
 #include <cstdint>
@@ -15,6 +15,15 @@
 #include <vector>
 
 namespace fftest {
+
+// Writes `bytes` as the whole file at `path`, in place of what was there.
+inline void write_file(const std::string& path, std::string_view bytes) {
+  std::ofstream(path, std::ios::binary | std::ios::trunc)
+      .write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+}
+inline void write_file(const std::string& path, const std::vector<uint8_t>& bytes) {
+  write_file(path, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
+}
 
 class TempDir {
  public:
@@ -58,12 +67,12 @@ class TempDir {
   std::string file(const std::string& name) const { return path_ + "/" + name; }
   // Writes `bytes` as the file `name` of the folder; its path.
   std::string write(const std::string& name, std::string_view bytes) const {
-    std::ofstream(file(name), std::ios::binary | std::ios::trunc)
-        .write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    write_file(file(name), bytes);
     return file(name);
   }
   std::string write(const std::string& name, const std::vector<uint8_t>& bytes) const {
-    return write(name, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
+    write_file(file(name), bytes);
+    return file(name);
   }
 
  private:

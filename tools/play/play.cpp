@@ -122,11 +122,14 @@ int parse(int argc, char** argv, Setup& s) {
       s.fight = value;
       s.fight_from = "--fight";
     } else if (name == "--pause") {
-      if (value.size() > 5 || value.find_first_not_of("0123456789") != std::string::npos ||
-          std::atoi(value.c_str()) > common::kPreviewLongestPause)  // refused now, not after a set-up
+      // What the preview takes (digits, at most ten of them, up to its
+      // longest), refused now rather than after a set-up.
+      const bool digits = value.size() <= 10 && value.find_first_not_of("0123456789") == std::string::npos;
+      const unsigned long long seconds = digits ? std::strtoull(value.c_str(), nullptr, 10) : 0;
+      if (!digits || seconds > common::kPreviewLongestPause)
         return bad("--pause '" + value + "': expected a whole number of seconds, 0 to " +
                    std::to_string(common::kPreviewLongestPause));
-      s.pause = std::atoi(value.c_str());
+      s.pause = static_cast<int>(seconds);
     } else if (name == "--data") {
       s.data = common::full_path(value);
     } else if (path_of_input) {
@@ -147,11 +150,8 @@ int parse(int argc, char** argv, Setup& s) {
 
 // fightfront or fightfront-preview: beside this program, else on the PATH.
 platform::Found find_beside(const std::string& name) {
-  const std::string self = platform::executable_path();
-  if (!self.empty()) {
-    const std::string beside = self.substr(0, self.rfind('/') + 1) + name;
-    if (platform::Found f = platform::find_program(beside); f.problem == 0) return f;
-  }
+  if (const std::string folder = platform::program_folder(); !folder.empty())
+    if (platform::Found f = platform::find_program(folder + "/" + name); f.problem == 0) return f;
   return platform::find_program(name);
 }
 
@@ -347,7 +347,7 @@ int run_caller(int argc, char** argv) {
       std::fprintf(stderr, "%s: cannot lock the results folder: %s\n", kMe, why.c_str());
       return kCannotUse;
   }
-  const std::string state = platform::is_absolute(s.state) ? s.state : common::full_path(s.state);
+  const std::string state = common::full_path(s.state);
 
   platform::SpawnSpec front_spec;
   front_spec.program = front.path;

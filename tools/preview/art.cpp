@@ -30,9 +30,7 @@ bool read_picture(const char* name, uint8_t*& pic, std::string& error) {
   const uint64_t file_bytes = emu::file_bytes(f);
   uint8_t size[4];
   const bool sized = file_bytes <= kLargestPicture && std::fread(size, 1, sizeof size, f) == sizeof size;
-  const uint64_t width = sized ? uint64_t{size[0]} << 8 | size[1] : 0;
-  const uint64_t height = sized ? uint64_t{size[2]} << 8 | size[3] : 0;
-  const uint64_t bytes = kHeaderBytes + width * height;
+  const uint64_t bytes = sized ? kHeaderBytes + uint64_t{pic_width(size)} * pic_height(size) : 0;
   if (!sized || bytes > kLargestPicture) {
     std::fclose(f);
     error =

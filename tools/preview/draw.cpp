@@ -61,19 +61,24 @@ int text_width(const char* s) {
   return n == 0 ? 0 : 6 * n - 1;
 }
 
+// The pack's font into the canvas by the library's wordfm, glyphs
+// `length` + 5 apart, its colours shifted by `shift` (addput).
+void words(int x, int y, int length, const char* s, int shift) {
+  uint8_t* const saved = new_words;
+  new_words = art->font;
+  addput = static_cast<int16_t>(shift);
+  wordfm(static_cast<int16_t>(x), static_cast<int16_t>(y), static_cast<int16_t>(length), s, art->canvas);
+  addput = 0;
+  new_words = saved;
+}
+
 // The font into the canvas in one colour, with the outline colour a pixel
 // below and to the right so that it reads on any background. (x, y) is the
 // first glyph's top-left corner.
 void text(int x, int y, const char* s, int colour) {
-  uint8_t* const saved = new_words;
-  new_words = art->font;
   // A shift of 250 or more paints every drawn pixel (shift + 6) mod 256.
-  addput = static_cast<int16_t>(250 + kOutline);
-  wordfm(static_cast<int16_t>(x + 1), static_cast<int16_t>(y + 1), 1, s, art->canvas);
-  addput = static_cast<int16_t>(250 + colour);
-  wordfm(static_cast<int16_t>(x), static_cast<int16_t>(y), 1, s, art->canvas);
-  addput = 0;
-  new_words = saved;
+  words(x + 1, y + 1, 1, s, 250 + kOutline);
+  words(x, y, 1, s, 250 + colour);
 }
 
 void text_centred(int cx, int y, const char* s, int colour) { text(cx - text_width(s) / 2, y, s, colour); }
@@ -280,13 +285,7 @@ void contest_board(const ContestBoard& b) {
       std::snprintf(label, sizeof label, "%2d", b.owner[k]);
     else
       std::snprintf(label, sizeof label, " c");
-    uint8_t* const saved = new_words;
-    new_words = art->font;
-    addput = static_cast<int16_t>(b.owner[k] > 0 ? 0 : -14);
-    wordfm(static_cast<int16_t>(x + 3), static_cast<int16_t>(kBoardTop + kBoardLabelY - kBoardY), 0, label,
-           art->canvas);
-    addput = 0;
-    new_words = saved;
+    words(x + 3, kBoardTop + kBoardLabelY - kBoardY, 0, label, b.owner[k] > 0 ? 0 : -14);
   }
 }
 

@@ -112,8 +112,6 @@ bool parse_number(std::string_view text, uint32_t max, uint32_t& value) {
   return true;
 }
 
-// -1 to go on, else the exit code. Long options, "--opt value" or
-// "--opt=value"; one state file.
 // A window setting given on the command line, as fightfront's own option
 // for it gives it: it wins over the settings file.
 template <typename Set>
@@ -127,6 +125,8 @@ void give_setting(app::Options& opt, const char* option, Set set) {
   }
 }
 
+// -1 to go on, else the exit code. Long options, "--opt value" or
+// "--opt=value"; one state file.
 int parse_args(int argc, char** argv, Args& args) {
   static constexpr std::string_view kValued[] = {"contest", "pause", "data",  "state", "input",
                                                  "clock",   "video", "scale", "config"};

@@ -1,11 +1,11 @@
 // The window of the real program under a virtual X server: its size chosen
 // from the display and its place in what panels leave of it, integer and
-// fit scaling, full screen filling the
-// display with and without a window manager (and back), the cursor hidden
-// over the picture, the icon. The picture is checked where the title menu's
-// title block (colour 7 of the fixture pack, display rectangle 60, 20,
-// 200 x 40) lands. Skipped when Xvfb or xdotool is not installed; the
-// window-manager cases when openbox is not.
+// fit scaling, full screen filling the display with and without a window
+// manager (and back), the cursor hidden over the picture, the icon. The
+// picture is checked where the title menu's title block (colour 7 of the
+// fixture pack, display rectangle 60, 20, 200 x 40) lands. Skipped when
+// Xvfb or xdotool is not installed; the window-manager cases when openbox
+// is not.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -92,26 +92,28 @@ class Game {
   std::string wid_;
 };
 
+// A run with `extra` in a window at `window`, the picture filling it, ended
+// well; `said`, when given, among its messages.
+void shows_window(const ffprog::TempDir& work, const std::vector<std::string>& extra, const Geometry& window,
+                  const std::string& said = "") {
+  SCOPED_TRACE("window " + text(window));
+  Game game(work, extra);
+  ASSERT_FALSE(game.wid().empty()) << game.log();
+  EXPECT_EQ(game.shows(window, shown_at(0, 0, window.w, window.h, 60, 20, 200, 40)), "");
+  EXPECT_TRUE(game.ended_well()) << game.log();
+  if (!said.empty()) {
+    EXPECT_NE(game.log().find(said), std::string::npos) << game.log();
+  }
+}
+
 TEST(WindowScreen, ScaleFromTheDisplayAndTooLargeAScaleSaidAndCut) {
   if (!have_x_tools()) GTEST_SKIP() << "Xvfb or xdotool not installed";
   ffprog::TempDir work;
   xsession::VirtualDisplay display(work.path(), "1920x1080");
   ASSERT_FALSE(display.name().empty()) << display.log();
-  {
-    Game game(work, {});  // three quarters of 1080p: scale 3
-    ASSERT_FALSE(game.wid().empty()) << game.log();
-    EXPECT_EQ(game.shows({480, 180, 960, 720}, shown_at(0, 0, 960, 720, 60, 20, 200, 40)), "");
-    EXPECT_TRUE(game.ended_well()) << game.log();
-  }
-  {
-    Game game(work, {"--scale", "5"});
-    ASSERT_FALSE(game.wid().empty()) << game.log();
-    EXPECT_EQ(game.shows({320, 60, 1280, 960}, shown_at(0, 0, 1280, 960, 60, 20, 200, 40)), "");
-    EXPECT_TRUE(game.ended_well());
-    EXPECT_NE(game.log().find("fightfront: scale 5 does not fit the display (1920 x 1080 usable): using scale 4\n"),
-              std::string::npos)
-        << game.log();
-  }
+  shows_window(work, {}, {480, 180, 960, 720});  // three quarters of 1080p: scale 3
+  shows_window(work, {"--scale", "5"}, {320, 60, 1280, 960},
+               "fightfront: scale 5 does not fit the display (1920 x 1080 usable): using scale 4\n");
 }
 
 TEST(WindowScreen, PlacedInTheUsableAreaOfTheDisplay) {
@@ -123,21 +125,11 @@ TEST(WindowScreen, PlacedInTheUsableAreaOfTheDisplay) {
   const Child panel({FIGHTFRONT_X11_TOOL, "workarea", "0", "100", "1920", "980"}, work.file("workarea.log"));
   for (int i = 0; i < 200 && ffprog::read_text(work.file("workarea.log")) != "set\n"; ++i) xsession::sleep_ms(25);
   ASSERT_EQ(ffprog::read_text(work.file("workarea.log")), "set\n");
-  {
-    Game game(work, {"--scale", "5"});  // cut to 4, 1280 x 960, and below the panel
-    ASSERT_FALSE(game.wid().empty()) << game.log();
-    EXPECT_EQ(game.shows({320, 110, 1280, 960}, shown_at(0, 0, 1280, 960, 60, 20, 200, 40)), "");
-    EXPECT_TRUE(game.ended_well());
-    EXPECT_NE(game.log().find("fightfront: scale 5 does not fit the display (1920 x 980 usable): using scale 4\n"),
-              std::string::npos)
-        << game.log();
-  }
-  {
-    Game game(work, {});  // three quarters of the usable area: scale 3, centred in it
-    ASSERT_FALSE(game.wid().empty()) << game.log();
-    EXPECT_EQ(game.shows({480, 230, 960, 720}, shown_at(0, 0, 960, 720, 60, 20, 200, 40)), "");
-    EXPECT_TRUE(game.ended_well()) << game.log();
-  }
+  // Cut to 4, 1280 x 960, and below the panel.
+  shows_window(work, {"--scale", "5"}, {320, 110, 1280, 960},
+               "fightfront: scale 5 does not fit the display (1920 x 980 usable): using scale 4\n");
+  // Three quarters of the usable area: scale 3, centred in it.
+  shows_window(work, {}, {480, 230, 960, 720});
 }
 
 TEST(WindowScreen, FitAndIntegerInAWindowCursorHiddenOverThePictureIcon) {

@@ -30,11 +30,6 @@
 
 namespace {
 
-int env_number(const char* name, int fallback) {
-  const char* v = std::getenv(name);
-  return v != nullptr && *v != '\0' ? std::atoi(v) : fallback;
-}
-
 // What a session's settings may name as its file of mappings.
 void write_mappings(std::mt19937& rng, const std::string& path) {
   switch (rng() % 6) {
@@ -79,8 +74,8 @@ struct Session {
 
 TEST(WindowSoak, RandomPadsAndSettingsEndWithADocumentedCodeAndAReplayableRecording) {
   if (!xsession::on_path("Xvfb")) GTEST_SKIP() << "Xvfb not installed";
-  const int runs = env_number("FIGHTFRONT_SOAK_WINDOW_RUNS", 2);
-  const uint32_t seed = static_cast<uint32_t>(env_number("FIGHTFRONT_SOAK_SEED", 1));
+  const int runs = soak::env_number("FIGHTFRONT_SOAK_WINDOW_RUNS", 2);
+  const uint32_t seed = static_cast<uint32_t>(soak::env_number("FIGHTFRONT_SOAK_SEED", 1));
   ffprog::TempDir work;
   const std::string pack = work.file("pack");
   ::mkdir(pack.c_str(), 0755);

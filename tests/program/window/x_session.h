@@ -65,11 +65,9 @@ class Child {
       }
       if (!cwd.empty() && ::chdir(cwd.c_str()) != 0) ::_exit(126);
       // Another build's programs in place of this one's (program.h).
-      std::vector<std::string> launched = args;
-      if (ffprog::other_build())
-        launched.insert(launched.begin(), {"/bin/sh", std::getenv("FIGHTFRONT_TEST_LAUNCHER")});
+      const std::vector<std::string> command = ffprog::launched(args);
       std::vector<char*> argv;
-      for (const std::string& a : launched) argv.push_back(const_cast<char*>(a.c_str()));
+      for (const std::string& a : command) argv.push_back(const_cast<char*>(a.c_str()));
       argv.push_back(nullptr);
       ::execvp(argv[0], argv.data());
       ::_exit(127);
