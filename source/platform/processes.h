@@ -126,9 +126,6 @@ struct Found {
 // made absolute), any other is looked for in the folders of PATH.
 Found find_program(const std::string& word);
 
-// The full path of the running program's executable, empty when unknown.
-std::string executable_path();
-
 // ---- Folders ------------------------------------------------------------------------
 
 enum class FolderVerdict {

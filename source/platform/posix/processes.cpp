@@ -494,13 +494,6 @@ Found find_program(const std::string& word) {
   return f;
 }
 
-std::string executable_path() {
-  std::vector<char> buf(4096);
-  const ssize_t n = ::readlink("/proc/self/exe", buf.data(), buf.size() - 1);
-  if (n <= 0) return {};
-  return std::string(buf.data(), static_cast<size_t>(n));
-}
-
 // ---- Folders ------------------------------------------------------------------------
 
 std::string current_folder() {

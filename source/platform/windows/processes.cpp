@@ -506,8 +506,6 @@ Found find_program(const std::string& word) {
   return first_problem;
 }
 
-std::string executable_path() { return windows::module_path(); }
-
 // ---- Folders ------------------------------------------------------------------------
 
 std::string current_folder() {
