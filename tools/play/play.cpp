@@ -33,8 +33,6 @@ constexpr const char* kLockFile = ".fightfront-play.lock";
 // and its process group are killed (ms).
 constexpr int kGraceMs = 5000;
 constexpr int kUsage = 64, kCannotUse = 5, kBusy = 75, kNotOwn = 77;
-// The preview's own pauses, for when it cannot be run (s).
-constexpr int kPreviewPause = 30, kPreviewPauseAfterDemo = 8;
 
 void usage(std::FILE* out) {
   std::fprintf(out,
@@ -122,11 +120,9 @@ int parse(int argc, char** argv, Setup& s) {
       s.fight = value;
       s.fight_from = "--fight";
     } else if (name == "--pause") {
-      // What the preview takes (digits, at most ten of them, up to its
-      // longest), refused now rather than after a set-up.
-      const bool digits = value.size() <= 10 && value.find_first_not_of("0123456789") == std::string::npos;
-      const unsigned long long seconds = digits ? std::strtoull(value.c_str(), nullptr, 10) : 0;
-      if (!digits || seconds > common::kPreviewLongestPause)
+      // What the preview takes, refused now rather than after a set-up.
+      uint32_t seconds = 0;
+      if (!common::parse_whole_number(value, common::kPreviewLongestPause, seconds))
         return bad("--pause '" + value + "': expected a whole number of seconds, 0 to " +
                    std::to_string(common::kPreviewLongestPause));
       s.pause = static_cast<int>(seconds);
@@ -389,8 +385,10 @@ int run_caller(int argc, char** argv) {
                      kMe, kMe);
       warned = true;
       const bool demo = reading.verdict == common::StateVerdict::Match && reading.record.choi == 4;
-      const int pause = s.pause >= 0 ? s.pause : demo ? kPreviewPauseAfterDemo : kPreviewPause;
-      if (platform::wait_for_quit_signal(pause * 1000)) return 128 + platform::caught_signal();
+      // The preview's pause all the same, so that the round keeps its pace.
+      const uint32_t pause = common::preview_seconds(
+          s.pause >= 0 ? static_cast<uint32_t>(s.pause) : common::kPreviewPause, demo);
+      if (platform::wait_for_quit_signal(static_cast<int>(pause * 1000))) return 128 + platform::caught_signal();
     } else {
       platform::SpawnSpec spec;
       spec.program = preview.path;

@@ -41,16 +41,13 @@ namespace {
 
 constexpr const char* kMe = "fightfront-preview";
 constexpr int kQuitMark = 7;
-constexpr uint32_t kLongestPause = common::kPreviewLongestPause;  // seconds
-constexpr uint32_t kMatchPause = 30;                              // seconds without --pause
-constexpr uint32_t kDemoPause = 8;  // the idle demo at most, so that the attract loop moves on
 
 struct Args {
   app::Options app;  // what the program's own start-up pieces read: --data, --video, --scale, ...
   std::string state_in;
   std::string contest;
   std::string state_out;
-  uint32_t pause = kMatchPause;
+  uint32_t pause = common::kPreviewPause;  // seconds
 };
 
 [[maybe_unused]] void usage(std::FILE* to) {  // not in the page's module (app::kPage)
@@ -98,18 +95,6 @@ int bad(const std::string& what) {
 [[noreturn]] void fail(int code, const std::string& file, const std::string& what) {
   std::fprintf(stderr, "%s: %s: %s\n", kMe, file.c_str(), what.c_str());
   std::exit(code);
-}
-
-bool parse_number(std::string_view text, uint32_t max, uint32_t& value) {
-  if (text.empty() || text.size() > 10) return false;
-  uint64_t v = 0;
-  for (char c : text) {
-    if (c < '0' || c > '9') return false;
-    v = v * 10 + static_cast<uint64_t>(c - '0');
-  }
-  if (v > max) return false;
-  value = static_cast<uint32_t>(v);
-  return true;
 }
 
 // A window setting given on the command line, as fightfront's own option
@@ -165,7 +150,8 @@ int parse_args(int argc, char** argv, Args& args) {
     } else if (name == "contest") {
       args.contest = value;
     } else if (name == "pause") {
-      if (!parse_number(value, kLongestPause, n)) return bad("--pause '" + value + "': expected 0 to 86400 seconds");
+      if (!common::parse_whole_number(value, common::kPreviewLongestPause, n))
+        return bad("--pause '" + value + "': expected 0 to 86400 seconds");
       args.pause = n;
     } else if (name == "data") {
       args.app.data_dir = value;
@@ -180,7 +166,8 @@ int parse_args(int argc, char** argv, Args& args) {
       if (value != "window" && value != "headless") return bad("--video '" + value + "': expected window or headless");
       args.app.video = value == "window" ? app::Options::Video::Window : app::Options::Video::Headless;
     } else if (name == "scale") {
-      if (!parse_number(value, 16, n) || n < 1) return bad("--scale '" + value + "': expected a number from 1 to 16");
+      if (!common::parse_whole_number(value, 16, n) || n < 1)
+        return bad("--scale '" + value + "': expected a number from 1 to 16");
       give_setting(args.app, "scale", [&](app::Settings& v) { v.scale = static_cast<int>(n); });
     } else if (name == "fullscreen") {
       give_setting(args.app, "fullscreen", [](app::Settings& v) { v.fullscreen = true; });
@@ -259,7 +246,7 @@ int Main(int argc, char** argv) {
   screen(0x13);
   preview::Draw(record, roster, with_board ? &board : nullptr, art);
   Install_Keyboard();
-  const uint32_t seconds = record.choi == 4 ? std::min(args.pause, kDemoPause) : args.pause;
+  const uint32_t seconds = common::preview_seconds(args.pause, record.choi == 4);
   const auto ticks = static_cast<int32_t>((uint64_t{seconds} * 1193182 + 32768) / 65536);
   const int32_t start = emu::clock();
   // Any key that makes a code the keyboard queues ends it; so does the pause.
