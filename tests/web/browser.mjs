@@ -12,8 +12,8 @@
 //      played the effects; leaving the page quits the program, and the
 //      panel says so and starts it again. Everything the page fetched in
 //      that round, hand-off included, is its five files (all but index.html
-//      under hashed names) once, and at most the site's icon, manifest and
-//      service worker once besides, at most 120,000 bytes gzipped.
+//      under hashed names) once, at most the site's manifest and service
+//      worker once besides, and its icon, at most 120,000 bytes gzipped.
 //   2. Sound locked: the same set-up typed by a script inside the page
 //      (no user gesture, so the browser never lets the sound start) reaches
 //      the hand-off too: nothing waits on the locked output. Playwright's
@@ -195,8 +195,12 @@ try {
     const unhashed = paths.map((p) => p.replace(/^\/([a-z0-9-]+)\.[0-9a-f]{10}(\.[a-z]+)$/, "/$1$2")).sort();
     const five = ["/", "/data.pack", "/fightfront.js", "/fightfront.wasm", "/page.js"];
     const extras = ["/favicon.png", "/manifest.webmanifest", "/sw.js"];
+    // When the tab's icon is fetched, and whether again, is the browser's
+    // choice (on a loaded machine Chromium asks twice now and then); every
+    // fetch of it counts in the bytes all the same.
+    const once = (p, i) => p === "/favicon.png" || unhashed.indexOf(p) === i;
     check(isDeepStrictEqual(unhashed.filter((p) => five.includes(p)), five) &&
-      unhashed.every((p, i) => five.includes(p) || (extras.includes(p) && unhashed.indexOf(p) === i)) &&
+      unhashed.every((p, i) => five.includes(p) || (extras.includes(p) && once(p, i))) &&
       paths.every((p) => p === "/" || p === "/sw.js" || /\.[0-9a-f]{10}\.[a-z]+$/.test(p)), "the page fetched " + paths);
     check(total <= 120000, `the page fetched ${total} bytes gzipped, more than 120,000`);
     console.log(`the page fetched ${total} bytes gzipped in all (${paths.length} files)`);
