@@ -30,10 +30,7 @@ inline uint8_t* make_pic(int w, int h, uint8_t fill = 0, uint32_t bytes = 0) {
 
 inline uint8_t& px(uint8_t* pic, int c, int r) { return pic[kHeaderBytes + r * pic_width(pic) + c]; }
 
-inline void write_file(const std::string& name, const std::vector<uint8_t>& bytes) {
-  std::ofstream(name, std::ios::binary)
-      .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-}
+using fftest::write_file;
 inline std::vector<uint8_t> read_file(const std::string& name) {
   std::ifstream in(name, std::ios::binary);
   return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
