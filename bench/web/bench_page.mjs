@@ -19,10 +19,11 @@
 //   - a repeat visit, in the same context with the service worker in
 //     place: the bytes over the network, headers included; budget 2,048.
 // A benchmark, not a test: its exit code is 0 whatever the figures.
-import { execFileSync, spawn } from "node:child_process";
+import { execFileSync } from "node:child_process";
 import { mkdirSync, mkdtempSync, readdirSync, readFileSync, rmSync, symlinkSync, writeFileSync } from "node:fs";
 import { tmpdir } from "node:os";
 import { join, resolve } from "node:path";
+import { serve } from "../../tests/web/support.mjs";
 import { webPackage } from "../../web/npm.mjs";
 
 const root = resolve(new URL("../..", import.meta.url).pathname);
@@ -75,24 +76,9 @@ const watch = `(() => {
   window.ffShows = (want) => share(document.getElementById("screen").getContext("2d").getImageData(0, 0, 320, 200).data, want) >= 0.9;
 })();`;
 
-// A server of web/serve.mjs with its log of responses: [method, path,
-// status, body bytes, all bytes].
-async function serve(folder) {
-  const server = spawn(process.execPath, [join(root, "web/serve.mjs"), folder, "0", "--log"], { stdio: ["ignore", "pipe", "inherit"] });
-  const log = [];
-  let rest = "";
-  const url = await new Promise((ok) => server.stdout.on("data", (b) => {
-    const lines = (rest + b).split("\n");
-    rest = lines.pop();
-    for (const line of lines) {
-      if (line.startsWith("served ")) log.push(line.split(" ").slice(1));
-      else ok(line.trim());
-    }
-  }));
-  return { server, log, url };
-}
-const site_ = await serve(site);
-const empty_ = await serve(empty);
+const serveScript = join(root, "web/serve.mjs");
+const site_ = await serve(serveScript, site, true);
+const empty_ = await serve(serveScript, empty, true);
 const browser = await chromium.launch({
   executablePath: chromiumPath,
   args: ["--disable-gpu", "--disable-quic", "--no-first-run", "--disable-background-networking", "--disable-component-update", "--disable-sync"],
@@ -211,7 +197,7 @@ try {
     `renderers' main threads ${pct(busy[1])} against ${pct(base[1])}); budget 1.5 times`);
 } finally {
   await browser.close();
-  site_.server.kill();
-  empty_.server.kill();
+  site_.stop();
+  empty_.stop();
   rmSync(work, { recursive: true, force: true });
 }
